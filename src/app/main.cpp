@@ -1,0 +1,128 @@
+#include "app/main.h"
+
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/debug.h"
+#include "gfx/gfx_sdl.h"
+#include "store/winrga.h"
+
+SDL_Joystick* joystick = nullptr;
+SDL_Surface* logo = nullptr;
+SDL_Surface* background = nullptr;
+int _mus_volume_100_ = 100;
+int _sfx_volume_100_ = 80;
+int _mus_volume_ = 128;
+int _sfx_volume_ = 102;
+
+const char* const HELP_TEXT =
+    "-w : window mode (not fullscreen)\n"
+    "-fs : fullscreen (-x2 automatically added)\n"
+    "-x2 : zoom with no antialiasing\n"
+    "-s2x: zoom with Scale2X algorithm\n"
+    "-sl2: zoom with Scanline algorithm\n"
+    "-bl2: zoom with Bilinear algorithm\n"
+    "-aa : zoom with antialiasing\n"
+    "-b16 : 16 bits video mode\n"
+    "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)\n"
+    "-h : help\n";
+
+int volumeToMixer(int percent) { return percent * MIX_MAX_VOLUME / 100; }
+
+void getConfigFolder()
+{
+    // User files live in the working directory on this platform.
+}
+
+int parseCommandLine(int argc, char** argv, int* testMode)
+{
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-fs") == 0) {
+            fs = 1;
+        } else if (std::strcmp(arg, "-w") == 0) {
+            fs = 0;
+        } else if (std::strcmp(arg, "-x2") == 0) {
+            ScalingMethod = 1;
+        } else if (std::strcmp(arg, "-s2x") == 0) {
+            ScalingMethod = 2;
+        } else if (std::strcmp(arg, "-sl2") == 0) {
+            ScalingMethod = 3;
+        } else if (std::strcmp(arg, "-bl2") == 0) {
+            ScalingMethod = 4;
+        } else if (std::strcmp(arg, "-aa") == 0) {
+            ScalingMethod = 5;
+        } else if (std::strcmp(arg, "-b16") == 0) {
+            bpp = 16;
+        } else if (std::strcmp(arg, "-b24") == 0) {
+            bpp = 24;
+        } else if (std::strcmp(arg, "-t") == 0) {
+            ScalingMethod = 0;
+            fs = 0;
+            bpp = 16;
+            *testMode = 1;
+        } else if (std::strcmp(arg, "-h") == 0) {
+            std::fputs(HELP_TEXT, stdout);
+            std::fflush(stdout);
+            return 1;
+        }
+    }
+    if (fs == 1 && ScalingMethod == 0)
+        ScalingMethod = 1;  // full screen always runs at 640 x 480 through a filter
+    return 0;
+}
+
+int gameMain(int argc, char** argv)
+{
+    getConfigFolder();
+    int testMode = 0;
+    if (parseCommandLine(argc, argv, &testMode) != 0)
+        return 0;
+
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        error("Unable to init SDL", SDL_GetError());
+    screen = gfxSetVideoMode();
+    if (screen == nullptr)
+        error("Unable to set video mode", SDL_GetError());
+    gfxInitColors();
+    gfxPrepareBlackScreen();
+
+    if (SDL_Init(SDL_INIT_JOYSTICK) == 0) {
+        joystick = SDL_NumJoysticks() >= 1 ? SDL_JoystickOpen(0) : nullptr;
+        SDL_JoystickEventState(SDL_ENABLE);
+    }
+    if (SDL_Init(SDL_INIT_AUDIO) == -1)
+        error("SDL_Init", SDL_GetError());
+    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == -1)
+        error("Mix_OpenAudio", SDL_GetError());
+    Mix_AllocateChannels(16);
+    SDL_WM_SetCaption("KWELT 3 V1.05", nullptr);
+    SDL_ShowCursor(SDL_DISABLE);
+    openArchives();
+    logo = loadGFX("logo", 1, 255, 0, 255);
+
+    _mus_volume_ = volumeToMixer(_mus_volume_100_);
+    _sfx_volume_ = volumeToMixer(_sfx_volume_100_);
+    Mix_Volume(-1, _sfx_volume_);
+    (void)testMode;
+    return exitGame();
+}
+
+int exitGame()
+{
+    if (joystick != nullptr) {
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+    }
+    gfxShutdown();
+    if (logo != nullptr)
+        freeSurface(logo);
+    if (background != nullptr)
+        freeSurface(background);
+    closeArchives();
+    Mix_CloseAudio();
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,46 @@
+// Graphics layer. Owns the video mode, the 320 x 240 drawing surface `screen`
+// on which everything is drawn, the named colours, image loading from the gfx
+// archive with the magenta colour key, the few drawing primitives the game
+// uses and the presentation of a finished frame (directly, or through a 2x
+// filter into the 640 x 480 display `fscreen`). Called by every module that
+// draws; only the filters write into `fscreen`.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+
+constexpr int SCREEN_W = 320;        // pixels, width of the drawing surface
+constexpr int SCREEN_H = 240;        // pixels, height of the drawing surface
+constexpr int PLAYFIELD_H = 192;     // pixels, rows 0..191 show the level; the status bar is below
+constexpr int TILE = 16;             // pixels, edge of a block and of a sprite
+constexpr int ZOOM_W = 640;          // pixels, width of the scaled display
+constexpr int ZOOM_H = 480;          // pixels, height of the scaled display
+
+extern SDL_Surface* screen;   // the 320 x 240 drawing surface (the display itself when unscaled)
+extern SDL_Surface* fscreen;  // the 640 x 480 display when a filter is in use, else null
+extern int fs;                // 1 = full screen, 0 = window
+extern int ScalingMethod;     // presentation filter 0..5: none, zoom2, Scale2X, Scanline2x, Bilinear2, antiAlias2
+extern int bpp;               // requested colour depth, 16 or 24
+extern SDL_Surface* black;    // 320 x 192 black overlay with per-surface alpha 128, used by darken
+
+// The named colours, mapped into screen's pixel format by gfxInitColors.
+extern uint32_t BLACK, RED, DRED, BLUE, DBLUE, PURPLE, GREY, LGREY, DGREY;
+
+SDL_Surface* gfxSetVideoMode();
+void gfxInitColors();
+void gfxPrepareBlackScreen();
+
+// Loads "name.bmp" from the gfx archive, keyed on (r, g, b) when useKey is
+// non-zero, converted to screen's format. Never returns on failure.
+SDL_Surface* loadGFX(const char* name, int useKey, int r, int g, int b);
+
+void setColorKey(SDL_Surface* surface, int r, int g, int b);
+void setColorKey(SDL_Surface* surface);  // magenta (255, 0, 255)
+
+void blitImage(SDL_Surface* src, int x, int y, SDL_Surface* dst);
+void drawSprite(int x, int y, int index);  // blocks[index] at world (x, y), culled against step
+void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour);
+void darken();
+void freeSurface(SDL_Surface* surface);
+void flipScreen();
+void gfxShutdown();

@@ -1,0 +1,256 @@
+#include "store/winrga.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+const char* const archives[RGA_KINDS] = {"gfx", "maps", "music", "sound"};
+FILE* rga_file[RGA_KINDS] = {};
+int rga_count[RGA_KINDS] = {};
+RGAEntry* rga_header[RGA_KINDS] = {};
+char dataFolder[512] = "./data";
+char rga_path[RGA_KINDS][512] = {};
+
+namespace {
+
+bool validKind(int kind) { return kind >= 0 && kind < RGA_KINDS; }
+
+bool isDirectory(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+uint32_t readLE32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void openFile(int kind)
+{
+    if (rga_path[kind][0] != '\0') {
+        rga_file[kind] = std::fopen(rga_path[kind], "rb");
+        return;
+    }
+    char path[sizeof dataFolder + 32];
+    std::snprintf(path, sizeof path, "%s%c%s.rga", dataFolder, '/', archives[kind]);
+    rga_file[kind] = std::fopen(path, "rb");
+}
+
+void closeFile(int kind)
+{
+    if (rga_file[kind] != nullptr) {
+        std::fclose(rga_file[kind]);
+        rga_file[kind] = nullptr;
+    }
+}
+
+// Reads the directory from the current position of the open file. A short
+// read anywhere in the directory fails the whole read (and keeps nothing).
+int readHeader(int kind)
+{
+    FILE* f = rga_file[kind];
+    if (f == nullptr)
+        return 1;
+    unsigned char head[RGA_HEADER_SIZE];
+    if (std::fread(head, 1, sizeof head, f) != sizeof head || head[0] != 'R' || head[1] != 'G' ||
+        head[2] != 'A') {
+        closeFile(kind);
+        return 1;
+    }
+    int count = head[3] + 1;
+    auto* dir = static_cast<RGAEntry*>(std::malloc(sizeof(RGAEntry) * count));
+    if (dir == nullptr)
+        return 1;
+    for (int i = 0; i < count; i++) {
+        unsigned char raw[RGA_ENTRY_SIZE];
+        if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) {
+            std::free(dir);
+            closeFile(kind);
+            return 1;
+        }
+        std::memcpy(dir[i].name, raw, RGA_NAME_LEN);
+        dir[i].name[RGA_NAME_LEN - 1] = '\0';
+        dir[i].offset = readLE32(raw + RGA_NAME_LEN);
+        dir[i].size = readLE32(raw + RGA_NAME_LEN + 4);
+        dir[i].packedSize = readLE32(raw + RGA_NAME_LEN + 8);
+    }
+    rga_count[kind] = count;
+    rga_header[kind] = dir;
+    return 0;
+}
+
+long fileLength(FILE* f)
+{
+    if (std::fseek(f, 0, SEEK_END) != 0)
+        return -1;
+    return std::ftell(f);
+}
+
+}  // namespace
+
+void findDataFolder()
+{
+    if (isDirectory("./data")) {
+        std::snprintf(dataFolder, sizeof dataFolder, "%s", "./data");
+        return;
+    }
+    char exe[400];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        char* slash = std::strrchr(exe, '/');
+        if (slash != nullptr) {
+            *slash = '\0';
+            char candidate[sizeof dataFolder];
+            std::snprintf(candidate, sizeof candidate, "%s/data", exe);
+            if (isDirectory(candidate)) {
+                std::snprintf(dataFolder, sizeof dataFolder, "%s", candidate);
+                return;
+            }
+            std::snprintf(candidate, sizeof candidate, "%s/../share/kwelt3/data", exe);
+            if (isDirectory(candidate)) {
+                std::snprintf(dataFolder, sizeof dataFolder, "%s", candidate);
+                return;
+            }
+        }
+    }
+#ifdef KWELT3_INSTALLED_DATA
+    if (isDirectory(KWELT3_INSTALLED_DATA)) {
+        std::snprintf(dataFolder, sizeof dataFolder, "%s", KWELT3_INSTALLED_DATA);
+        return;
+    }
+#endif
+    std::snprintf(dataFolder, sizeof dataFolder, "%s", "./data");
+}
+
+void setArchivePath(int kind, const char* path)
+{
+    if (!validKind(kind))
+        return;
+    closeRGA(kind);
+    std::snprintf(rga_path[kind], sizeof rga_path[kind], "%s", path != nullptr ? path : "");
+}
+
+void openArchives()
+{
+    findDataFolder();
+    for (int kind = 0; kind < RGA_KINDS; kind++) {
+        rga_count[kind] = 0;
+        rga_header[kind] = nullptr;
+        rga_file[kind] = nullptr;
+        openFile(kind);
+        readHeader(kind);
+    }
+}
+
+void closeArchives()
+{
+    for (int kind = 0; kind < RGA_KINDS; kind++)
+        closeRGA(kind);
+}
+
+void openID(int kind)
+{
+    if (validKind(kind) && rga_file[kind] == nullptr)
+        openFile(kind);
+}
+
+void closeID(int kind)
+{
+    if (validKind(kind))
+        closeFile(kind);
+}
+
+int loadRGAHeader(int kind)
+{
+    if (!validKind(kind))
+        return 1;
+    if (rga_header[kind] != nullptr)
+        return 0;
+    openID(kind);
+    return readHeader(kind);
+}
+
+void closeRGA(int kind)
+{
+    if (!validKind(kind))
+        return;
+    closeFile(kind);
+    if (rga_header[kind] != nullptr) {
+        std::free(rga_header[kind]);
+        rga_header[kind] = nullptr;
+        rga_count[kind] = 0;
+    }
+}
+
+int uncompressRGA(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
+                  unsigned long sourceLen)
+{
+    uLongf len = *destLen;
+    int result = uncompress(dest, &len, source, sourceLen);
+    *destLen = len;
+    return result;
+}
+
+unsigned char* loadRGAFile(int kind, const char* name, const char* ext, int* size)
+{
+    if (!validKind(kind) || name == nullptr || ext == nullptr || size == nullptr)
+        return nullptr;
+    char key[RGA_NAME_LEN * 2];
+    int keyLen = std::snprintf(key, sizeof key, "%s.%s", name, ext);
+    if (keyLen < 0 || keyLen >= RGA_NAME_LEN)
+        return nullptr;  // no stored name holds more than 31 characters
+
+    if (rga_header[kind] == nullptr && loadRGAHeader(kind) != 0)
+        return nullptr;
+    const RGAEntry* entry = nullptr;
+    for (int i = 0; i < rga_count[kind]; i++) {
+        if (std::strcmp(rga_header[kind][i].name, key) == 0) {
+            entry = &rga_header[kind][i];
+            break;
+        }
+    }
+    if (entry == nullptr)
+        return nullptr;
+    openID(kind);
+    FILE* f = rga_file[kind];
+    if (f == nullptr)
+        return nullptr;
+
+    // Refuse an entry that does not lie wholly inside the file before
+    // allocating anything for it.
+    long length = fileLength(f);
+    if (length < 0 || entry->offset > static_cast<unsigned long>(length) ||
+        entry->packedSize > static_cast<unsigned long>(length) - entry->offset ||
+        entry->size > static_cast<uint32_t>(INT32_MAX) || entry->packedSize == 0)
+        return nullptr;
+    if (std::fseek(f, static_cast<long>(entry->offset), SEEK_SET) != 0)
+        return nullptr;
+
+    auto* packed = static_cast<unsigned char*>(std::malloc(entry->packedSize));
+    auto* data = static_cast<unsigned char*>(std::malloc(entry->size > 0 ? entry->size : 1));
+    if (packed == nullptr || data == nullptr) {
+        std::free(packed);
+        std::free(data);
+        return nullptr;
+    }
+    if (std::fread(packed, 1, entry->packedSize, f) != entry->packedSize) {
+        std::free(packed);
+        std::free(data);
+        return nullptr;
+    }
+    unsigned long unpacked = entry->size;
+    int result = uncompressRGA(data, &unpacked, packed, entry->packedSize);
+    std::free(packed);
+    if (result != Z_OK || unpacked != entry->size) {
+        std::free(data);
+        return nullptr;
+    }
+    *size = static_cast<int>(unpacked);
+    return data;
+}

@@ -1,0 +1,3 @@
+#include "game/blocks.h"
+
+SDL_Surface* blocks[BLOCK_IMAGES] = {};

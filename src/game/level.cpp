@@ -1,0 +1,3 @@
+#include "game/level.h"
+
+int step = 0;

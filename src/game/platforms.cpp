@@ -1,0 +1,4 @@
+#include "game/platforms.h"
+
+Platform platforms[MAX_PLATFORMS] = {};
+int pcount = 0;

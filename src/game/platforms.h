@@ -1,0 +1,18 @@
+// Moving platforms: the table the loader fills from the platform markers of
+// a map, in map order. Platforms are not part of the map; they live from one
+// level load to the next and ride up and down their column.
+#pragma once
+
+#include <cstdint>
+
+constexpr int MAX_PLATFORMS = 64;  // entries of platforms; the loader stops its scan at the 64th
+
+struct Platform {
+    int32_t x;   // world pixel x of the left edge, a multiple of 16; never changes
+    int32_t y;   // pixel y of the top edge
+    int32_t dy;  // pixels per frame: +1 moving down, -1 moving up
+};
+static_assert(sizeof(Platform) == 3 * sizeof(int32_t), "the platform record is three 32-bit fields");
+
+extern Platform platforms[MAX_PLATFORMS];  // the platform table; entries 0..pcount-1 are in use
+extern int pcount;                         // platforms in use, 0..64

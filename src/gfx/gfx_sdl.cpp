@@ -1,5 +1,15 @@
 #include "gfx/gfx_sdl.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/debug.h"
+#include "game/blocks.h"
+#include "game/level.h"
+#include "gfx/Scaling.h"
+#include "store/winrga.h"
+
 SDL_Surface* screen = nullptr;
 SDL_Surface* fscreen = nullptr;
 int fs = 0;
@@ -7,3 +17,406 @@ int ScalingMethod = 0;
 int bpp = 16;
 SDL_Surface* black = nullptr;
 uint32_t BLACK = 0, RED = 0, DRED = 0, BLUE = 0, DBLUE = 0, PURPLE = 0, GREY = 0, LGREY = 0, DGREY = 0;
+
+SDL_Surface** font = nullptr;
+SDL_Surface** fontbig = nullptr;
+
+namespace {
+
+constexpr Uint8 KEY_R = 255;  // the transparent colour of every keyed image: magenta
+constexpr Uint8 KEY_G = 0;
+constexpr Uint8 KEY_B = 255;
+constexpr Uint8 DARKEN_ALPHA = 128;        // opacity of the black overlay: halves the playfield
+constexpr int SCREEN_CENTRE_X = SCREEN_W / 2;
+// A sprite is drawn while its top row lies in -15..192; shifted by 15 this is
+// the one unsigned range 0..207.
+constexpr int SPRITE_TOP_SLACK = TILE - 1;
+constexpr unsigned SPRITE_Y_SPAN = PLAYFIELD_H + TILE - 1;
+constexpr char ZERO_PAD[MAX_ZERO_GLYPHS + 1] = "00000000";
+static_assert(sizeof(ZERO_PAD) == MAX_ZERO_GLYPHS + 1, "one zero per padded glyph");
+constexpr const char* DUMP_FILE = "fuu.xxx";  // raw bytes of an image that failed to decode
+
+enum ScalingFilter { SCALE_NONE = 0, SCALE_ZOOM2, SCALE_SCALE2X, SCALE_SCANLINE, SCALE_BILINEAR, SCALE_ANTIALIAS };
+
+bool quitRegistered = false;  // SDL_Quit is handed to atexit once per process
+
+// Blits all of src at (x, y) when any of it can land on dst. SDL keeps
+// positions in 16 bits, so anything wholly off the surface is dropped here,
+// before it could wrap around onto the visible area.
+void blitClipped(SDL_Surface* src, SDL_Rect* srcRect, int w, int h, long long x, long long y, SDL_Surface* dst)
+{
+    if (src == nullptr || dst == nullptr)
+        return;
+    if (x >= dst->w || y >= dst->h || x + w <= 0 || y + h <= 0)
+        return;
+    SDL_Rect at;
+    at.x = static_cast<Sint16>(x);
+    at.y = static_cast<Sint16>(y);
+    at.w = 0;
+    at.h = 0;
+    SDL_BlitSurface(src, srcRect, dst, &at);
+}
+
+SDL_Surface* createLike(Uint32 flags, int w, int h, const SDL_PixelFormat* format)
+{
+    return SDL_CreateRGBSurface(flags, w, h, format->BitsPerPixel, format->Rmask, format->Gmask, format->Bmask,
+                                format->Amask);
+}
+
+// Draws up to `count` characters of text with the pen starting at x; every
+// character advances the pen by one glyph width, drawn or not.
+void drawRun(SDL_Surface* dst, const char* text, long long count, long long x, int y, SDL_Surface* const* glyphs)
+{
+    if (dst == nullptr || text == nullptr || glyphs == nullptr || glyphs[0] == nullptr)
+        return;
+    if (text[0] == '\0' || count <= 0)
+        return;
+    const int glyphCount = fontGlyphCount(glyphs);
+    const int w = glyphs[0]->w;
+    const int h = glyphs[0]->h;
+    for (long long i = 0; i < count && text[i] != '\0'; i++) {
+        if (x >= dst->w)
+            return;  // every later glyph lies right of the surface as well
+        const int index = static_cast<unsigned char>(text[i]) - FONT_FIRST_CHAR;
+        if (x > -w && index >= 0 && index < glyphCount) {
+            SDL_Rect cell;
+            cell.x = 0;
+            cell.y = 0;
+            cell.w = static_cast<Uint16>(w);
+            cell.h = static_cast<Uint16>(h);
+            blitClipped(glyphs[index], &cell, w, h, x, y, dst);
+        }
+        x += w;
+    }
+}
+
+int glyphWidth(SDL_Surface* const* glyphs)
+{
+    return (glyphs != nullptr && glyphs[0] != nullptr) ? glyphs[0]->w : 0;
+}
+
+}  // namespace
+
+SDL_Surface* gfxSetVideoMode()
+{
+    if (!quitRegistered) {
+        std::atexit(SDL_Quit);
+        quitRegistered = true;
+    }
+    if (fs == 0 && ScalingMethod == SCALE_NONE) {
+        fscreen = nullptr;
+        return SDL_SetVideoMode(SCREEN_W, SCREEN_H, bpp, 0);
+    }
+    Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    if (fs == 1)
+        flags |= SDL_FULLSCREEN;
+    fscreen = SDL_SetVideoMode(ZOOM_W, ZOOM_H, bpp, flags);
+    if (fscreen == nullptr)
+        error("Unable to set video mode", SDL_GetError());
+    return createLike(0, SCREEN_W, SCREEN_H, fscreen->format);
+}
+
+void gfxInitColors()
+{
+    const SDL_PixelFormat* f = screen->format;
+    BLACK = SDL_MapRGB(f, 0, 0, 0);
+    RED = SDL_MapRGB(f, 255, 0, 0);
+    DRED = SDL_MapRGB(f, 128, 0, 0);
+    BLUE = SDL_MapRGB(f, 0, 0, 255);
+    DBLUE = SDL_MapRGB(f, 0, 0, 128);
+    PURPLE = SDL_MapRGB(f, 255, 0, 255);
+    GREY = SDL_MapRGB(f, 128, 128, 128);
+    LGREY = SDL_MapRGB(f, 192, 192, 192);
+    DGREY = SDL_MapRGB(f, 96, 96, 96);
+}
+
+void gfxPrepareBlackScreen()
+{
+    black = createLike(SDL_HWSURFACE, SCREEN_W, PLAYFIELD_H, screen->format);
+    SDL_FillRect(black, nullptr, BLACK);
+    SDL_SetAlpha(black, SDL_SRCALPHA, DARKEN_ALPHA);
+}
+
+SDL_Surface* loadGFX(const char* name, int useKey, int r, int g, int b)
+{
+    int size = 0;
+    unsigned char* bytes = loadRGAFile(RGA_GFX, name, "bmp", &size);
+    if (bytes == nullptr)
+        error("Error loading gfx file", SDL_GetError());
+    SDL_RWops* stream = SDL_RWFromMem(bytes, size);
+    SDL_Surface* decoded = stream != nullptr ? SDL_LoadBMP_RW(stream, 0) : nullptr;
+    if (decoded == nullptr) {
+        if (std::FILE* dump = std::fopen(DUMP_FILE, "wb")) {
+            std::fwrite(bytes, 1, static_cast<size_t>(size), dump);
+            std::fclose(dump);
+        }
+        if (stream != nullptr)
+            SDL_RWclose(stream);
+        std::free(bytes);
+        error("Unable to load bitmap", SDL_GetError());
+    }
+    Uint32 convertFlags = 0;
+    if (useKey != 0) {
+        setColorKey(decoded, r, g, b);
+        convertFlags = SDL_SRCCOLORKEY;
+    } else {
+        SDL_SetColorKey(decoded, 0, 0);
+    }
+    SDL_Surface* converted = SDL_ConvertSurface(decoded, screen->format, convertFlags);
+    SDL_FreeSurface(decoded);
+    SDL_RWclose(stream);
+    std::free(bytes);
+    return converted;
+}
+
+void setColorKey(SDL_Surface* surface, int r, int g, int b)
+{
+    if (surface == nullptr)
+        return;
+    const Uint8 kr = static_cast<Uint8>(r);
+    const Uint8 kg = static_cast<Uint8>(g);
+    const Uint8 kb = static_cast<Uint8>(b);
+    const SDL_Palette* palette = surface->format->palette;
+    if (palette != nullptr && palette->ncolors > 0) {
+        Uint32 index = 0;  // no matching entry: the first one becomes transparent
+        for (int i = 0; i < palette->ncolors; i++) {
+            const SDL_Color& c = palette->colors[i];
+            if (c.r == kr && c.g == kg && c.b == kb) {
+                index = static_cast<Uint32>(i);
+                break;
+            }
+        }
+        SDL_SetColorKey(surface, SDL_SRCCOLORKEY, index);
+        return;
+    }
+    const Uint32 key = SDL_MapRGB(surface->format, kr, kg, kb);
+    if (surface->format->BytesPerPixel != 2) {
+        SDL_SetColorKey(surface, SDL_SRCCOLORKEY, key);
+        return;
+    }
+    // A 16-bit surface with no transparent pixel is blitted faster unkeyed.
+    bool found = false;
+    SDL_LockSurface(surface);
+    const Uint8* rows = static_cast<const Uint8*>(surface->pixels);
+    for (int y = 0; y < surface->h && !found; y++) {
+        const Uint16* row = reinterpret_cast<const Uint16*>(rows + static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; x++) {
+            if (row[x] == key) {
+                found = true;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    if (found)
+        SDL_SetColorKey(surface, SDL_SRCCOLORKEY, key);
+    else
+        SDL_SetColorKey(surface, 0, 0);
+}
+
+void setColorKey(SDL_Surface* surface) { setColorKey(surface, KEY_R, KEY_G, KEY_B); }
+
+void blitImage(SDL_Surface* src, int x, int y, SDL_Surface* dst)
+{
+    if (src == nullptr)
+        return;
+    blitClipped(src, nullptr, src->w, src->h, x, y, dst);
+}
+
+void drawSprite(int x, int y, int index)
+{
+    if (index < 0 || index >= BLOCK_IMAGES || blocks[index] == nullptr)
+        return;
+    const long long wx = x;
+    if (wx + TILE < step || wx > static_cast<long long>(step) + SCREEN_W)
+        return;
+    if (static_cast<unsigned>(y + SPRITE_TOP_SLACK) > SPRITE_Y_SPAN)
+        return;
+    blitClipped(blocks[index], nullptr, blocks[index]->w, blocks[index]->h, wx - step, y, screen);
+}
+
+void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour)
+{
+    if (dst == nullptr || w <= 0 || h <= 0)
+        return;
+    // Clip here: SDL's rectangle holds 16-bit positions and sizes.
+    const long long left = x < 0 ? 0 : x;
+    const long long top = y < 0 ? 0 : y;
+    long long right = static_cast<long long>(x) + w;
+    long long bottom = static_cast<long long>(y) + h;
+    if (right > dst->w)
+        right = dst->w;
+    if (bottom > dst->h)
+        bottom = dst->h;
+    if (left >= right || top >= bottom)
+        return;
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(left);
+    r.y = static_cast<Sint16>(top);
+    r.w = static_cast<Uint16>(right - left);
+    r.h = static_cast<Uint16>(bottom - top);
+    SDL_FillRect(dst, &r, colour);
+}
+
+void darken() { blitImage(black, 0, 0, screen); }
+
+void freeSurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
+
+void flipScreen()
+{
+    if (fscreen == nullptr) {
+        SDL_Flip(screen);
+        return;
+    }
+    switch (ScalingMethod) {
+    case SCALE_SCALE2X:
+        Scale2X();
+        break;
+    case SCALE_SCANLINE:
+        Scanline2x();
+        break;
+    case SCALE_BILINEAR:
+        Bilinear2();
+        break;
+    case SCALE_ANTIALIAS:
+        antiAlias2();
+        break;
+    default:
+        zoom2();
+        break;
+    }
+    SDL_Flip(fscreen);
+}
+
+void gfxShutdown()
+{
+    if (black != nullptr) {
+        SDL_FreeSurface(black);
+        black = nullptr;
+    }
+    // In a scaled mode `screen` is our own work buffer; the display surface
+    // itself belongs to SDL and goes with SDL_Quit.
+    if (fscreen != nullptr && screen != nullptr) {
+        SDL_FreeSurface(screen);
+        screen = nullptr;
+    }
+}
+
+int fontGlyphCount(SDL_Surface* const* glyphs)
+{
+    if (glyphs == nullptr)
+        return 0;
+    int n = 0;
+    while (glyphs[n] != nullptr)
+        n++;
+    return n;
+}
+
+SDL_Surface** createFont(SDL_Surface* sheet, int cellWidth, int cellHeight)
+{
+    int columns = 0;
+    int rows = 0;
+    if (sheet != nullptr && cellWidth > 0 && cellHeight > 0) {
+        columns = sheet->w / cellWidth;
+        rows = sheet->h / cellHeight;
+    }
+    const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    auto** glyphs = static_cast<SDL_Surface**>(std::calloc(count + 1, sizeof(SDL_Surface*)));
+    if (glyphs == nullptr)
+        return nullptr;
+    size_t made = 0;
+    for (int row = 0; row < rows; row++) {
+        for (int column = 0; column < columns; column++) {
+            SDL_Surface* glyph = createLike(SDL_HWSURFACE | SDL_SRCCOLORKEY, cellWidth, cellHeight, screen->format);
+            if (glyph == nullptr)
+                return glyphs;  // the table ends at the first glyph that could not be made
+            SDL_Rect cell;
+            cell.x = static_cast<Sint16>(column * cellWidth);
+            cell.y = static_cast<Sint16>(row * cellHeight);
+            cell.w = static_cast<Uint16>(cellWidth);
+            cell.h = static_cast<Uint16>(cellHeight);
+            SDL_Rect at;
+            at.x = 0;
+            at.y = 0;
+            at.w = 0;
+            at.h = 0;
+            SDL_BlitSurface(sheet, &cell, glyph, &at);
+            setColorKey(glyph);
+            glyphs[made++] = glyph;
+        }
+    }
+    return glyphs;
+}
+
+void destroyFont(SDL_Surface** glyphs)
+{
+    if (glyphs == nullptr)
+        return;
+    for (int i = 0; glyphs[i] != nullptr; i++)
+        SDL_FreeSurface(glyphs[i]);
+    std::free(glyphs);
+}
+
+void loadSpriteFont()
+{
+    SDL_Surface* sheet = loadGFX("font", 0, 0, 0, 0);
+    font = createFont(sheet, FONT_SMALL_CELL, FONT_SMALL_CELL);
+    freeSurface(sheet);
+    sheet = loadGFX("fontbig", 0, 0, 0, 0);
+    fontbig = createFont(sheet, FONT_BIG_CELL, FONT_BIG_CELL);
+    freeSurface(sheet);
+}
+
+void destroyFonts()
+{
+    destroyFont(font);
+    font = nullptr;
+    destroyFont(fontbig);
+    fontbig = nullptr;
+}
+
+void drawTextNAt(SDL_Surface* dst, const char* text, int count, int x, int y, SDL_Surface* const* glyphs)
+{
+    drawRun(dst, text, count, x, y, glyphs);
+}
+
+void drawTextAt(SDL_Surface* dst, const char* text, int x, int y, SDL_Surface* const* glyphs)
+{
+    if (text == nullptr)
+        return;
+    drawRun(dst, text, static_cast<long long>(std::strlen(text)), x, y, glyphs);
+}
+
+void drawTextCenterAt(SDL_Surface* dst, const char* text, int y, SDL_Surface* const* glyphs)
+{
+    if (text == nullptr)
+        return;
+    const long long length = static_cast<long long>(std::strlen(text));
+    const long long half = glyphWidth(glyphs) >> 1;
+    drawRun(dst, text, length, SCREEN_CENTRE_X - length * half, y, glyphs);
+}
+
+void drawTextRightAt(SDL_Surface* dst, const char* text, int xRight, int y, SDL_Surface* const* glyphs)
+{
+    if (text == nullptr)
+        return;
+    const long long length = static_cast<long long>(std::strlen(text));
+    drawRun(dst, text, length, xRight - length * glyphWidth(glyphs), y, glyphs);
+}
+
+void drawNumberAt(SDL_Surface* dst, int value, int x, int y, int width, int zeroPad, SDL_Surface* const* glyphs)
+{
+    char digits[NUMBER_BUFFER];
+    std::snprintf(digits, sizeof(digits), "%d", value);
+    const long long length = static_cast<long long>(std::strlen(digits));
+    const long long w = glyphWidth(glyphs);
+    long long pen = x;
+    if (zeroPad != 0 && length < width) {
+        const long long pad = width - length;
+        drawRun(dst, ZERO_PAD, pad < MAX_ZERO_GLYPHS ? pad : MAX_ZERO_GLYPHS, pen, y, glyphs);
+        pen += pad * w;
+    } else if (width > 0) {
+        pen += (width - length) * w;
+    }
+    drawRun(dst, digits, length, pen, y, glyphs);
+}

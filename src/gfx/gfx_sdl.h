@@ -44,3 +44,36 @@ void darken();
 void freeSurface(SDL_Surface* surface);
 void flipScreen();
 void gfxShutdown();
+
+// Sprite fonts. A glyph table is a calloc'd array of glyph surfaces ended by a
+// null entry; entry i draws character code 32 + i. Every glyph of a table has
+// the size of entry 0, and the pen advances by that width. A character
+// without a glyph (below 32, or past the end of the table) draws nothing and
+// still advances the pen.
+constexpr int FONT_FIRST_CHAR = 32;   // character code of glyph 0 (the blank)
+constexpr int FONT_SMALL_CELL = 8;    // pixels, edge of a glyph of `font`
+constexpr int FONT_BIG_CELL = 16;     // pixels, edge of a glyph of `fontbig`
+constexpr int NUMBER_BUFFER = 16;     // bytes, room for any decimal int with sign and NUL
+constexpr int MAX_ZERO_GLYPHS = 8;    // leading zeros drawn at most by drawNumberAt
+
+extern SDL_Surface** font;     // small font, 8 x 8 glyphs; null until loadSpriteFont
+extern SDL_Surface** fontbig;  // big font, 16 x 16 glyphs; null until loadSpriteFont
+
+// Cuts `sheet` into cellWidth x cellHeight glyphs, row by row from the top
+// left, each in screen's format and keyed on magenta. The sheet stays with
+// the caller; the table is freed with destroyFont.
+SDL_Surface** createFont(SDL_Surface* sheet, int cellWidth, int cellHeight);
+void destroyFont(SDL_Surface** glyphs);  // frees every glyph and the table; null is ignored
+int fontGlyphCount(SDL_Surface* const* glyphs);  // entries before the null end; 0 for null
+
+void loadSpriteFont();  // cuts `font` from "font" and `fontbig` from "fontbig"
+void destroyFonts();
+
+// Text routines. (x, y) is the top-left corner of the first glyph cell.
+void drawTextNAt(SDL_Surface* dst, const char* text, int count, int x, int y, SDL_Surface* const* glyphs);
+void drawTextAt(SDL_Surface* dst, const char* text, int x, int y, SDL_Surface* const* glyphs);
+void drawTextCenterAt(SDL_Surface* dst, const char* text, int y, SDL_Surface* const* glyphs);  // centred on x = 160
+void drawTextRightAt(SDL_Surface* dst, const char* text, int xRight, int y, SDL_Surface* const* glyphs);
+// `value` in decimal in a field of `width` glyphs from x, right-aligned;
+// zeroPad non-zero fills the field's left with zeros (at most eight drawn).
+void drawNumberAt(SDL_Surface* dst, int value, int x, int y, int width, int zeroPad, SDL_Surface* const* glyphs);

@@ -101,6 +101,7 @@ int gameMain(int argc, char** argv)
     SDL_WM_SetCaption("KWELT 3 V1.05", nullptr);
     SDL_ShowCursor(SDL_DISABLE);
     openArchives();
+    loadSpriteFont();
     logo = loadGFX("logo", 1, 255, 0, 255);
 
     _mus_volume_ = volumeToMixer(_mus_volume_100_);
@@ -121,6 +122,7 @@ int exitGame()
         freeSurface(logo);
     if (background != nullptr)
         freeSurface(background);
+    destroyFonts();
     closeArchives();
     Mix_CloseAudio();
     SDL_Quit();

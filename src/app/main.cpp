@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "app/debug.h"
+#include "audio/sound.h"
 #include "gfx/gfx_sdl.h"
+#include "input/keyhelper.h"
 #include "store/winrga.h"
 
 SDL_Joystick* joystick = nullptr;
@@ -95,7 +97,7 @@ int gameMain(int argc, char** argv)
     }
     if (SDL_Init(SDL_INIT_AUDIO) == -1)
         error("SDL_Init", SDL_GetError());
-    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == -1)
+    if (MP_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == -1)
         error("Mix_OpenAudio", SDL_GetError());
     Mix_AllocateChannels(16);
     SDL_WM_SetCaption("KWELT 3 V1.05", nullptr);
@@ -103,10 +105,13 @@ int gameMain(int argc, char** argv)
     openArchives();
     loadSpriteFont();
     logo = loadGFX("logo", 1, 255, 0, 255);
+    resetDefaultControls();
 
     _mus_volume_ = volumeToMixer(_mus_volume_100_);
     _sfx_volume_ = volumeToMixer(_sfx_volume_100_);
     Mix_Volume(-1, _sfx_volume_);
+    MP_VolumeMusic(_mus_volume_);
+    done = 0;
     (void)testMode;
     return exitGame();
 }
@@ -123,6 +128,8 @@ int exitGame()
     if (background != nullptr)
         freeSurface(background);
     destroyFonts();
+    for (int i = 0; i < SFX_COUNT; i++)
+        freeSFX(i);
     closeArchives();
     Mix_CloseAudio();
     SDL_Quit();

@@ -1,6 +1,49 @@
 // Level files and the in-memory map: loading a level, the restart point, the
 // exit door, rings and platforms, and waking each map column's monsters as it
-// scrolls into view.
+// scrolls into view. The level loop calls loadLevel at every start and
+// restart of a level; every other part of the world reads and changes the
+// map through mapData (directly or through the tile queries of blocks.h).
+//
+// A level file is a 16-bit little-endian last-column index followed by
+// 12 cells per column, column after column, top row first.
 #pragma once
 
-extern int step;  // scroll offset of the view in pixels; only grows during a level
+#include <cstdio>
+#include <vector>
+
+#include "game/defines.h"
+#include "game/platforms.h"
+#include "game/state.h"
+
+constexpr int LEVEL_COUNT = 11;        // levels 0..10; 0 is the title scenery
+constexpr int LEVEL_HEADER_SIZE = 2;   // bytes of the last-column index
+constexpr int VIEW_WIDTH = 320;        // pixels of the level shown at once
+constexpr int WAKE_AHEAD = 336;        // pixels from step to the column woken by the scroll
+constexpr int START_MARGIN = 16;       // pixels from the view's left edge to a freshly placed hero
+
+extern const char* const levelNames[LEVEL_COUNT];  // archive entry of each level, "kwelt300".."kwelt310"
+
+extern int step;               // scroll offset of the view in pixels; only grows during a level
+extern int mapLength;          // columns of the loaded map, 21..65536; 0 before the first load
+extern std::vector<int> mapData;  // live map, mapLength * 12 cells, cell (col, row) at col * 12 + row
+extern std::vector<int> mapOri;   // base layer: mapData without the push-block markers 25 and 240
+
+// Loads level `name` from the maps archive ("maps/test.bin" in the working
+// directory when name is null), places the start, records the platforms,
+// counts the rings, closes the exit while rings remain, and wakes the columns
+// in view. A missing, short or malformed level is fatal ("Can't load file").
+void loadLevel(const char* name);
+void setStart(int x, int y, int fixed);
+// Wakes the monsters and traps of the map column holding pixel column x;
+// nothing when x lies outside the map.
+void tileScan(int x);
+// One pixel of scroll: step advances unless the view's right edge reached the
+// map's last pixel column but one, then the column at step + 336 is woken.
+void scrollOnePixel();
+// Reads a whole file into a malloc'd buffer (caller frees) and stores its
+// length through size when size is not null. Null on any failure or when
+// the file is empty.
+unsigned char* loadBINFile(const char* path, int* size);
+// Length in bytes of an open file (the position is back at the start
+// afterwards); 0 on any failure.
+long binfilesize(std::FILE* file);

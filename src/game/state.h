@@ -18,7 +18,6 @@ constexpr int RING_POINTS = 1;            // points per collected ring
 constexpr int MESSAGE_LEN = 256;          // bytes of messageString, NUL included
 constexpr int DEFAULT_START_X = 16;       // pixels, restart point when a map has no start marker
 constexpr int DEFAULT_START_Y = 100;      // pixels
-constexpr int CREDITS_MESSAGE = 96;       // message number of the title's credits line
 
 // Run-wide state.
 extern int score;          // points, 0..9999

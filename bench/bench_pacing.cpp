@@ -1,0 +1,78 @@
+// The paced loop idling for 600 frames (10 s) on the real clock: how much
+// processor time the wait costs per wall-clock second, and how far a frame's
+// end strays from its slot. The busy-wait variant (sleeps replaced by
+// nothing) is the reference a spinning pacer would cost.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+
+#include "app/fpshelper.h"
+
+namespace {
+
+constexpr int FRAMES = 600;
+
+double monotonicMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+double cpuSeconds()
+{
+    rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+void noSleep(uint32_t) {}
+
+void runIdleLoop(benchmark::State& state, bool spin)
+{
+    SDL_Init(SDL_INIT_TIMER);
+    void (*savedSleep)(uint32_t) = fpsSleepMicros;
+    if (spin)
+        fpsSleepMicros = noSleep;
+    for (auto _ : state) {
+        // Find where the millisecond clock ticks, so a frame's end can be
+        // placed on the clock's own scale with sub-millisecond precision.
+        uint32_t t0 = SDL_GetTicks();
+        while (SDL_GetTicks() == t0) {
+        }
+        double tickAt = monotonicMs();
+        uint32_t tick = SDL_GetTicks();
+        auto clockNow = [&] { return tick + (monotonicMs() - tickAt); };
+
+        double cpu0 = cpuSeconds(), wall0 = monotonicMs();
+        initFPS();
+        double worst = 0;
+        for (int f = 1; f <= FRAMES; f++) {
+            // The slot this frame must end at: 17 ms after the previous frame,
+            // or 50 ms after the group began for the third of a group.
+            uint32_t slot = cntFrames <= 1 ? fpsCurTick + FPS_PERIOD : fpsGrpTick + FPS_GROUP_PERIOD;
+            controlFPS();
+            worst = std::max(worst, clockNow() - slot);
+        }
+        double wall = (monotonicMs() - wall0) / 1000.0;
+        state.counters["cpu_per_wall"] = (cpuSeconds() - cpu0) / wall;
+        state.counters["max_error_ms"] = worst;
+        state.counters["wall_s"] = wall;
+    }
+    fpsSleepMicros = savedSleep;
+}
+
+void BM_IdlePacedLoop(benchmark::State& state) { runIdleLoop(state, false); }
+void BM_IdleBusyWaitLoop(benchmark::State& state) { runIdleLoop(state, true); }
+
+BENCHMARK(BM_IdlePacedLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleBusyWaitLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

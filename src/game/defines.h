@@ -90,7 +90,7 @@ constexpr int types[BLOCK_TYPES] = {
 }  // namespace blockclass
 
 // Class of every block number 0..240; numbers of 240 and above count as solid.
-constexpr const int (&block_type)[BLOCK_TYPES] = blockclass::types;
+inline constexpr const int (&block_type)[BLOCK_TYPES] = blockclass::types;
 static_assert(sizeof(block_type) / sizeof(block_type[0]) == BLOCK_TYPES, "one class per block 0..240");
 
 // Drawing plane of every block with an image: 0 behind the actors, 1 in front.

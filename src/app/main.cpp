@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/debug.h"
+#include "app/screen.h"
 #include "audio/sound.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
@@ -112,7 +113,10 @@ int gameMain(int argc, char** argv)
     Mix_Volume(-1, _sfx_volume_);
     MP_VolumeMusic(_mus_volume_);
     done = 0;
-    (void)testMode;
+    if (testMode)
+        currentScreen = gameScreen;
+    runScreens();
+    background = loadGFX("back", 0, 0, 0, 0);
     return exitGame();
 }
 

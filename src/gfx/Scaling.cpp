@@ -6,6 +6,9 @@
 
 #include "gfx/gfx_sdl.h"
 
+const bool scalingHasSimd = false;
+bool scalingUseSimd = true;
+
 namespace {
 
 constexpr int SRC_W = 320;  // pixels per source row
@@ -48,6 +51,7 @@ struct Job {
     int bytes;         // 2 or 3 bytes per pixel
     uint32_t avgMask;  // 16-bit: clears the low bit of green and red before halving
     uint32_t darkMask; // 16-bit: the top bit of every channel
+    uint32_t meanMask; // 16-bit: every bit but the lowest of each channel
 };
 
 // Both surfaces must exist, be large enough for the whole frame at the bytes
@@ -72,6 +76,7 @@ bool prepare(Job* job)
     job->bytes = bytes;
     const uint32_t lowBits = (1u << df->Rshift) | (1u << df->Gshift) | (1u << df->Bshift);
     job->avgMask = ((~lowBits) | 1u) & 0xFFFFu;
+    job->meanMask = (~lowBits) & 0xFFFFu;
     job->darkMask = ((0x20u << df->Gshift) | (0x10u << df->Rshift) | (0x10u << df->Bshift)) & 0xFFFFu;
     return true;
 }
@@ -109,6 +114,7 @@ struct Layout16 {
         return avg2(avg2(p, r, j) & j.avgMask, avg2(d, dr, j) & j.avgMask, j);
     }
     static uint32_t dark(uint32_t p, const Job& j) { return (p & j.darkMask) >> 2; }
+    static uint32_t mean(uint32_t a, uint32_t b, const Job& j) { return (a & b) + (((a ^ b) & j.meanMask) >> 1); }
 };
 
 struct Layout24 {
@@ -132,6 +138,7 @@ struct Layout24 {
         return out;
     }
     static uint32_t dark(uint32_t p, const Job&) { return (p >> 2) & 0x202020u; }
+    static uint32_t mean(uint32_t a, uint32_t b, const Job&) { return (a & b) + (((a ^ b) & 0xFEFEFEu) >> 1); }
 };
 
 template <typename L>
@@ -246,7 +253,6 @@ void bilinearScalar(const Job& j)
 template <typename L>
 void antiAliasScalar(const Job& j)
 {
-    // First version: Scale2x corners blended half and half with the pixel.
     for (int y = 0; y < SRC_H; y++) {
         const uint8_t* s = srcRow<L>(j, y);
         const uint8_t* su = srcRow<L>(j, y > 0 ? y - 1 : y);
@@ -263,10 +269,10 @@ void antiAliasScalar(const Job& j)
             const uint32_t r = L::load(s + xr * L::BYTES);
             uint32_t tl = p, tr = p, bl = p, br = p;
             if (u != dn && l != r) {
-                tl = l == u ? L::avg2(u, p, j) : p;
-                tr = u == r ? L::avg2(r, p, j) : p;
-                bl = l == dn ? L::avg2(dn, p, j) : p;
-                br = r == dn ? L::avg2(dn, p, j) : p;
+                tl = l == u ? L::mean(u, p, j) : p;
+                tr = u == r ? L::mean(r, p, j) : p;
+                bl = l == dn ? L::mean(dn, p, j) : p;
+                br = r == dn ? L::mean(dn, p, j) : p;
             }
             L::store(d + 2 * x * L::BYTES, tl);
             L::store(d + (2 * x + 1) * L::BYTES, tr);

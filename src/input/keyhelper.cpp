@@ -315,10 +315,14 @@ void checkKey(int level, int allowPause)
     const int held = lastKey;
     if (held & ACT_START)
         space = 1;
-    if (held & ACT_LEFT)
+    // Left wins over right. A right flag left over from the frame before is
+    // dropped as well, so the hero never sees both.
+    if (held & ACT_LEFT) {
         left = 1;
-    else if (held & ACT_RIGHT)
+        right = 0;
+    } else if (held & ACT_RIGHT) {
         right = 1;
+    }
     if ((held & ACT_JUMP) || (cfgUp2Jump != 0 && (held & ACT_UP)))
         jump = 1;
     if (held & ACT_DOWN)

@@ -16,6 +16,7 @@
 #include "common/filewriters.h"
 #include "common/rgawrite.h"
 #include "store/winrga.h"
+#include "support_paths.h"
 
 namespace {
 
@@ -272,6 +273,25 @@ TEST_F(Audio, RepeatsForeverUntilStopped)
     EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
 }
 
+// The one test that lets SDL's audio thread call the hook: a tune that ends
+// there detaches the hook from inside the audio callback. The wait only
+// guards against a hang; nothing is measured.
+TEST_F(Audio, TuneEndsOnTheAudioThread)
+{
+    ModPlugFile* module = track();
+    MP_PlayMusic(module, 2);
+    SDL_PauseAudio(0);
+    const Uint32 giveUp = SDL_GetTicks() + 20000;
+    while (MP_PlayingMusic() && SDL_GetTicks() < giveUp)
+        SDL_Delay(5);
+    SDL_PauseAudio(1);
+    EXPECT_EQ(MP_PlayingMusic(), 0);
+    EXPECT_EQ(mpLoops.load(), 0);
+    SDL_LockAudio();
+    EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
+    SDL_UnlockAudio();
+}
+
 TEST_F(Audio, FadeInRisesOneStepPerBufferToTheMusicVolume)
 {
     ModPlugFile* module = track();
@@ -482,6 +502,18 @@ TEST_F(Audio, EffectsLoadUnderTheirNumbersPlayAndFree)
     }
     playSFX(SFX_KLONK);
     EXPECT_EQ(Mix_Playing(-1), 0);
+    setArchivePath(RGA_SOUND, "");
+}
+
+TEST_F(Audio, ShippedEffectsAllLoad)
+{
+    setArchivePath(RGA_SOUND, (buildDir() + "/data/sound.rga").c_str());
+    loadSFX();
+    for (int i = 0; i < SFX_COUNT; i++) {
+        ASSERT_NE(snd_data[i], nullptr) << snd_name[i];
+        EXPECT_GT(snd_data[i]->alen, 0u) << snd_name[i];
+        freeSFX(i);
+    }
     setArchivePath(RGA_SOUND, "");
 }
 

@@ -1,12 +1,18 @@
 #include "gfx/Scaling.h"
 
 #include <SDL.h>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "gfx/gfx_sdl.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+const bool scalingHasSimd = true;
+#else
 const bool scalingHasSimd = false;
+#endif
 bool scalingUseSimd = true;
 
 namespace {
@@ -15,6 +21,9 @@ constexpr int SRC_W = 320;  // pixels per source row
 constexpr int SRC_H = 240;  // source rows
 constexpr int DST_W = SRC_W * 2;
 constexpr int DST_H = SRC_H * 2;
+constexpr uint32_t MASK24 = 0xFFFFFFu;        // one 24-bit pixel in the low bytes of a word
+constexpr uint32_t NOT_LOW_BIT24 = 0xFEFEFEu;  // every bit of a 24-bit pixel but each channel's lowest
+constexpr uint32_t DARK_BIT24 = 0x202020u;     // 24-bit dark channel: 32 when the source byte was >= 128
 
 // Pixels are read and written through memcpy so that any byte buffer, at any
 // alignment, can back a surface.
@@ -43,30 +52,33 @@ inline void store24(uint8_t* p, uint32_t v)
     p[2] = static_cast<uint8_t>(v >> 16);
 }
 
+// One frame to enlarge: both pixel buffers with their pitches, and the 16-bit
+// channel masks derived from the display's format.
 struct Job {
     const uint8_t* src;
     int srcPitch;
     uint8_t* dst;
     int dstPitch;
-    int bytes;         // 2 or 3 bytes per pixel
-    uint32_t avgMask;  // 16-bit: clears the low bit of green and red before halving
-    uint32_t darkMask; // 16-bit: the top bit of every channel
-    uint32_t meanMask; // 16-bit: every bit but the lowest of each channel
+    int bytes;          // 2 or 3 bytes per pixel
+    uint32_t avgMask;   // 16-bit: clears the low bit of green and red before halving
+    uint32_t darkMask;  // 16-bit: the top bit of every channel
+    uint32_t meanMask;  // 16-bit: every bit but the lowest of each channel
+
+    const uint8_t* srcRow(int y) const { return src + static_cast<ptrdiff_t>(y) * srcPitch; }
+    uint8_t* dstRow(int y) const { return dst + static_cast<ptrdiff_t>(y) * dstPitch; }
 };
 
 // Both surfaces must exist, be large enough for the whole frame at the bytes
-// per pixel the filters will touch, and agree on their layout.
+// per pixel the filters touch, and agree on their layout.
 bool prepare(Job* job)
 {
     if (screen == nullptr || fscreen == nullptr)
         return false;
     const SDL_PixelFormat* sf = screen->format;
     const SDL_PixelFormat* df = fscreen->format;
-    if (sf == nullptr || df == nullptr || sf->BytesPerPixel != df->BytesPerPixel)
+    if (sf == nullptr || df == nullptr || sf->BytesPerPixel != df->BytesPerPixel || sf->BytesPerPixel < 2)
         return false;
     const int bytes = sf->BytesPerPixel == 2 ? 2 : 3;
-    if (sf->BytesPerPixel < 2)
-        return false;
     if (screen->w < SRC_W || screen->h < SRC_H || fscreen->w < DST_W || fscreen->h < DST_H)
         return false;
     if (screen->pitch < SRC_W * bytes || fscreen->pitch < DST_W * bytes)
@@ -81,34 +93,19 @@ bool prepare(Job* job)
     return true;
 }
 
-// Locks fscreen then screen, runs the filter, unlocks in reverse order.
-template <typename Filter>
-void runLocked(Filter filter)
-{
-    Job job{};
-    if (!prepare(&job))
-        return;
-    if (SDL_LockSurface(fscreen) != 0)
-        return;
-    if (SDL_LockSurface(screen) != 0) {
-        SDL_UnlockSurface(fscreen);
-        return;
-    }
-    job.src = static_cast<const uint8_t*>(screen->pixels);
-    job.dst = static_cast<uint8_t*>(fscreen->pixels);
-    if (job.src != nullptr && job.dst != nullptr)
-        filter(job);
-    SDL_UnlockSurface(screen);
-    SDL_UnlockSurface(fscreen);
-}
+// ---------------------------------------------------------------------------
+// Scalar forms: the reference, and what a processor without SSE2 runs.
 
 // Pixel layouts: a 16-bit word, or three channel bytes in memory order held in
-// the low 24 bits of a uint32_t.
+// the low 24 bits of a word.
 struct Layout16 {
     static constexpr int BYTES = 2;
     static uint32_t load(const uint8_t* p) { return load16(p); }
     static void store(uint8_t* p, uint32_t v) { store16(p, v); }
-    static uint32_t avg2(uint32_t a, uint32_t b, const Job& j) { return (((a & j.avgMask) + (b & j.avgMask)) >> 1) & 0xFFFFu; }
+    static uint32_t avg2(uint32_t a, uint32_t b, const Job& j)
+    {
+        return (((a & j.avgMask) + (b & j.avgMask)) >> 1) & 0xFFFFu;
+    }
     static uint32_t avg4(uint32_t p, uint32_t r, uint32_t d, uint32_t dr, const Job& j)
     {
         return avg2(avg2(p, r, j) & j.avgMask, avg2(d, dr, j) & j.avgMask, j);
@@ -121,49 +118,48 @@ struct Layout24 {
     static constexpr int BYTES = 3;
     static uint32_t load(const uint8_t* p) { return load24(p); }
     static void store(uint8_t* p, uint32_t v) { store24(p, v); }
+    static uint32_t channel(uint32_t v, int shift) { return (v >> shift) & 0xFFu; }
     static uint32_t avg2(uint32_t a, uint32_t b, const Job&)
     {
         uint32_t out = 0;
         for (int shift = 0; shift < 24; shift += 8)
-            out |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) >> 1) << shift;
+            out |= ((channel(a, shift) + channel(b, shift)) >> 1) << shift;
         return out;
     }
     static uint32_t avg4(uint32_t p, uint32_t r, uint32_t d, uint32_t dr, const Job&)
     {
         uint32_t out = 0;
         for (int shift = 0; shift < 24; shift += 8) {
-            const uint32_t sum = ((p >> shift) & 0xFF) + ((r >> shift) & 0xFF) + ((d >> shift) & 0xFF) + ((dr >> shift) & 0xFF);
+            const uint32_t sum = channel(p, shift) + channel(r, shift) + channel(d, shift) + channel(dr, shift);
             out |= (sum >> 2) << shift;
         }
         return out;
     }
-    static uint32_t dark(uint32_t p, const Job&) { return (p >> 2) & 0x202020u; }
-    static uint32_t mean(uint32_t a, uint32_t b, const Job&) { return (a & b) + (((a ^ b) & 0xFEFEFEu) >> 1); }
+    static uint32_t dark(uint32_t p, const Job&) { return (p >> 2) & DARK_BIT24; }
+    static uint32_t mean(uint32_t a, uint32_t b, const Job&) { return (a & b) + (((a ^ b) & NOT_LOW_BIT24) >> 1); }
 };
 
 template <typename L>
-const uint8_t* srcRow(const Job& j, int y)
+inline void storeBlock(uint8_t* top, uint8_t* bottom, int x, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br)
 {
-    return j.src + static_cast<ptrdiff_t>(y) * j.srcPitch;
-}
-
-template <typename L>
-uint8_t* dstRow(const Job& j, int y)
-{
-    return j.dst + static_cast<ptrdiff_t>(y) * j.dstPitch;
+    L::store(top + 2 * x * L::BYTES, tl);
+    L::store(top + (2 * x + 1) * L::BYTES, tr);
+    L::store(bottom + 2 * x * L::BYTES, bl);
+    L::store(bottom + (2 * x + 1) * L::BYTES, br);
 }
 
 template <typename L>
 void zoomScalar(const Job& j)
 {
     for (int y = 0; y < SRC_H; y++) {
-        const uint8_t* s = srcRow<L>(j, y);
-        uint8_t* d = dstRow<L>(j, 2 * y);
+        const uint8_t* s = j.srcRow(y);
+        uint8_t* d = j.dstRow(2 * y);
         for (int x = 0; x < SRC_W; x++) {
             const uint32_t p = L::load(s + x * L::BYTES);
             L::store(d + 2 * x * L::BYTES, p);
             L::store(d + (2 * x + 1) * L::BYTES, p);
         }
+        // Only the visible row: a wider pitch may hold bytes that are not ours.
         std::memcpy(d + j.dstPitch, d, DST_W * L::BYTES);
     }
 }
@@ -172,29 +168,27 @@ template <typename L>
 void scanlineScalar(const Job& j)
 {
     for (int y = 0; y < SRC_H; y++) {
-        const uint8_t* s = srcRow<L>(j, y);
-        uint8_t* d = dstRow<L>(j, 2 * y);
-        uint8_t* e = d + j.dstPitch;
+        const uint8_t* s = j.srcRow(y);
+        uint8_t* d = j.dstRow(2 * y);
         for (int x = 0; x < SRC_W; x++) {
             const uint32_t p = L::load(s + x * L::BYTES);
             const uint32_t q = L::dark(p, j);
-            L::store(d + 2 * x * L::BYTES, p);
-            L::store(d + (2 * x + 1) * L::BYTES, p);
-            L::store(e + 2 * x * L::BYTES, q);
-            L::store(e + (2 * x + 1) * L::BYTES, q);
+            storeBlock<L>(d, d + j.dstPitch, x, p, p, q, q);
         }
     }
 }
 
-template <typename L>
+// Scale2x, and with `blend` the antialiasing variant that mixes each borrowed
+// cell half and half with the pixel. Missing neighbours at the picture's
+// edges are the pixel itself.
+template <typename L, bool blend>
 void scale2xScalar(const Job& j)
 {
     for (int y = 0; y < SRC_H; y++) {
-        const uint8_t* s = srcRow<L>(j, y);
-        const uint8_t* su = srcRow<L>(j, y > 0 ? y - 1 : y);
-        const uint8_t* sd = srcRow<L>(j, y < SRC_H - 1 ? y + 1 : y);
-        uint8_t* d = dstRow<L>(j, 2 * y);
-        uint8_t* e = d + j.dstPitch;
+        const uint8_t* s = j.srcRow(y);
+        const uint8_t* su = j.srcRow(y > 0 ? y - 1 : y);
+        const uint8_t* sd = j.srcRow(y < SRC_H - 1 ? y + 1 : y);
+        uint8_t* d = j.dstRow(2 * y);
         for (int x = 0; x < SRC_W; x++) {
             const int xl = x > 0 ? x - 1 : x;
             const int xr = x < SRC_W - 1 ? x + 1 : x;
@@ -205,15 +199,14 @@ void scale2xScalar(const Job& j)
             const uint32_t r = L::load(s + xr * L::BYTES);
             uint32_t tl = p, tr = p, bl = p, br = p;
             if (u != dn && l != r) {
-                tl = l == u ? u : p;
-                tr = u == r ? r : p;
-                bl = l == dn ? dn : p;
-                br = r == dn ? dn : p;
+                const uint32_t fromU = blend ? L::mean(u, p, j) : u;
+                const uint32_t fromD = blend ? L::mean(dn, p, j) : dn;
+                tl = l == u ? fromU : p;
+                tr = u == r ? fromU : p;
+                bl = l == dn ? fromD : p;
+                br = r == dn ? fromD : p;
             }
-            L::store(d + 2 * x * L::BYTES, tl);
-            L::store(d + (2 * x + 1) * L::BYTES, tr);
-            L::store(e + 2 * x * L::BYTES, bl);
-            L::store(e + (2 * x + 1) * L::BYTES, br);
+            storeBlock<L>(d, d + j.dstPitch, x, tl, tr, bl, br);
         }
     }
 }
@@ -222,104 +215,468 @@ template <typename L>
 void bilinearScalar(const Job& j)
 {
     for (int y = 0; y < SRC_H; y++) {
-        const uint8_t* s = srcRow<L>(j, y);
-        const uint8_t* sd = srcRow<L>(j, y < SRC_H - 1 ? y + 1 : y);
+        const uint8_t* s = j.srcRow(y);
+        const uint8_t* sd = j.srcRow(y < SRC_H - 1 ? y + 1 : y);
         const bool lastRow = y == SRC_H - 1;
-        uint8_t* d = dstRow<L>(j, 2 * y);
-        uint8_t* e = d + j.dstPitch;
+        uint8_t* d = j.dstRow(2 * y);
         for (int x = 0; x < SRC_W; x++) {
             const bool lastCol = x == SRC_W - 1;
             const uint32_t p = L::load(s + x * L::BYTES);
-            const uint32_t r = lastCol ? p : L::load(s + (x + 1) * L::BYTES);
             const uint32_t dn = L::load(sd + x * L::BYTES);
-            const uint32_t dr = lastCol ? dn : L::load(sd + (x + 1) * L::BYTES);
-            uint32_t tl = p, tr = L::avg2(p, r, j), bl = L::avg2(p, dn, j), br = L::avg4(p, r, dn, dr, j);
-            if (lastCol) {
-                tr = p;
-                br = bl;
+            uint32_t tr = p;
+            uint32_t bl = L::avg2(p, dn, j);
+            uint32_t br = bl;
+            if (!lastCol) {
+                const uint32_t r = L::load(s + (x + 1) * L::BYTES);
+                const uint32_t dr = L::load(sd + (x + 1) * L::BYTES);
+                tr = L::avg2(p, r, j);
+                br = L::avg4(p, r, dn, dr, j);
             }
             if (lastRow) {
-                bl = tl;
+                bl = p;
                 br = tr;
             }
-            L::store(d + 2 * x * L::BYTES, tl);
-            L::store(d + (2 * x + 1) * L::BYTES, tr);
-            L::store(e + 2 * x * L::BYTES, bl);
-            L::store(e + (2 * x + 1) * L::BYTES, br);
+            storeBlock<L>(d, d + j.dstPitch, x, p, tr, bl, br);
         }
     }
 }
 
-template <typename L>
-void antiAliasScalar(const Job& j)
+using Kernel = void (*)(const Job&);
+
+enum FilterId { FILTER_ZOOM, FILTER_SCALE2X, FILTER_SCANLINE, FILTER_BILINEAR, FILTER_ANTIALIAS, FILTER_COUNT };
+constexpr int LAYOUT_COUNT = 2;  // column 0: 16-bit pixels, column 1: 24-bit pixels
+
+constexpr Kernel SCALAR_KERNELS[FILTER_COUNT][LAYOUT_COUNT] = {
+    {zoomScalar<Layout16>, zoomScalar<Layout24>},
+    {scale2xScalar<Layout16, false>, scale2xScalar<Layout24, false>},
+    {scanlineScalar<Layout16>, scanlineScalar<Layout24>},
+    {bilinearScalar<Layout16>, bilinearScalar<Layout24>},
+    {scale2xScalar<Layout16, true>, scale2xScalar<Layout24, true>},
+};
+static_assert(sizeof(SCALAR_KERNELS) / sizeof(SCALAR_KERNELS[0]) == FILTER_COUNT, "one row per filter");
+
+#ifdef __SSE2__
+// ---------------------------------------------------------------------------
+// SSE2 forms. 16-bit: eight pixels per register. 24-bit: rows are widened to
+// one pixel per 32-bit lane (Scale2x family), or handled as byte streams of
+// the already doubled row (bilinear, where every operation is per channel).
+
+constexpr int LANES16 = 8;                  // 16-bit pixels per register
+constexpr int BLOCKS16 = SRC_W / LANES16;   // registers per source row
+static_assert(SRC_W % LANES16 == 0, "16-bit rows are whole registers");
+constexpr int ROW24 = SRC_W * 3;            // bytes per 24-bit source row
+constexpr int ZROW24 = DST_W * 3;           // bytes per 24-bit destination row
+constexpr int GROUP24 = 4;                  // 24-bit pixels widened or doubled per step
+static_assert(SRC_W % GROUP24 == 0, "24-bit rows are whole groups");
+static_assert(ZROW24 % 16 == 0, "24-bit destination rows are whole registers");
+constexpr int WIDE_ROW = SRC_W + 4;         // 32-bit pixels per widened row: edge copies on both sides, plus slack
+constexpr int ZBUF24 = ZROW24 + 32;         // bytes per doubled-row buffer: the row, a copy of its last pixel, slack
+
+inline __m128i loadV(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline void storeV(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+
+// mask ? a : b, lane by lane.
+inline __m128i select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_xor_si128(b, _mm_and_si128(mask, _mm_xor_si128(a, b)));
+}
+
+inline uint64_t load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint32_t load32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
+
+// Left and right neighbours of the eight 16-bit pixels starting at pixel
+// 8 * block of row s; at the row's ends the pixel itself.
+inline void sides16(const uint8_t* s, int block, __m128i p, __m128i* l, __m128i* r)
+{
+    const __m128i firstLane = _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i lastLane = _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1);
+    const uint8_t* at = s + block * 2 * LANES16;
+    *l = block > 0 ? loadV(at - 2) : _mm_or_si128(_mm_slli_si128(p, 2), _mm_and_si128(p, firstLane));
+    *r = block < BLOCKS16 - 1 ? loadV(at + 2) : _mm_or_si128(_mm_srli_si128(p, 2), _mm_and_si128(p, lastLane));
+}
+
+inline void storePair16(uint8_t* row, int block, __m128i left, __m128i right)
+{
+    storeV(row + block * 4 * LANES16, _mm_unpacklo_epi16(left, right));
+    storeV(row + block * 4 * LANES16 + 16, _mm_unpackhi_epi16(left, right));
+}
+
+void zoomSimd16(const Job& j)
 {
     for (int y = 0; y < SRC_H; y++) {
-        const uint8_t* s = srcRow<L>(j, y);
-        const uint8_t* su = srcRow<L>(j, y > 0 ? y - 1 : y);
-        const uint8_t* sd = srcRow<L>(j, y < SRC_H - 1 ? y + 1 : y);
-        uint8_t* d = dstRow<L>(j, 2 * y);
+        const uint8_t* s = j.srcRow(y);
+        uint8_t* d = j.dstRow(2 * y);
+        for (int b = 0; b < BLOCKS16; b++) {
+            const __m128i p = loadV(s + b * 2 * LANES16);
+            storePair16(d, b, p, p);
+        }
+        std::memcpy(d + j.dstPitch, d, DST_W * 2);
+    }
+}
+
+void scanlineSimd16(const Job& j)
+{
+    const __m128i darkMask = _mm_set1_epi16(static_cast<short>(j.darkMask));
+    for (int y = 0; y < SRC_H; y++) {
+        const uint8_t* s = j.srcRow(y);
+        uint8_t* d = j.dstRow(2 * y);
         uint8_t* e = d + j.dstPitch;
-        for (int x = 0; x < SRC_W; x++) {
-            const int xl = x > 0 ? x - 1 : x;
-            const int xr = x < SRC_W - 1 ? x + 1 : x;
-            const uint32_t p = L::load(s + x * L::BYTES);
-            const uint32_t u = L::load(su + x * L::BYTES);
-            const uint32_t dn = L::load(sd + x * L::BYTES);
-            const uint32_t l = L::load(s + xl * L::BYTES);
-            const uint32_t r = L::load(s + xr * L::BYTES);
-            uint32_t tl = p, tr = p, bl = p, br = p;
-            if (u != dn && l != r) {
-                tl = l == u ? L::mean(u, p, j) : p;
-                tr = u == r ? L::mean(r, p, j) : p;
-                bl = l == dn ? L::mean(dn, p, j) : p;
-                br = r == dn ? L::mean(dn, p, j) : p;
-            }
-            L::store(d + 2 * x * L::BYTES, tl);
-            L::store(d + (2 * x + 1) * L::BYTES, tr);
-            L::store(e + 2 * x * L::BYTES, bl);
-            L::store(e + (2 * x + 1) * L::BYTES, br);
+        for (int b = 0; b < BLOCKS16; b++) {
+            const __m128i p = loadV(s + b * 2 * LANES16);
+            const __m128i q = _mm_srli_epi16(_mm_and_si128(p, darkMask), 2);
+            storePair16(d, b, p, p);
+            storePair16(e, b, q, q);
         }
     }
 }
 
-template <template <typename> class K>
-void dispatch(const Job& j)
+// Exact per-channel mean rounded down, for 16-bit lanes or 32-bit lanes
+// holding 24-bit pixels; notLow clears each channel's lowest bit.
+inline __m128i mean16(__m128i a, __m128i b, __m128i notLow)
 {
-    if (j.bytes == 2)
-        K<Layout16>::run(j);
-    else
-        K<Layout24>::run(j);
+    return _mm_add_epi16(_mm_and_si128(a, b), _mm_srli_epi16(_mm_and_si128(_mm_xor_si128(a, b), notLow), 1));
 }
 
-template <typename L> struct ZoomK { static void run(const Job& j) { zoomScalar<L>(j); } };
-template <typename L> struct ScanK { static void run(const Job& j) { scanlineScalar<L>(j); } };
-template <typename L> struct Scale2xK { static void run(const Job& j) { scale2xScalar<L>(j); } };
-template <typename L> struct BilinearK { static void run(const Job& j) { bilinearScalar<L>(j); } };
-template <typename L> struct AntiAliasK { static void run(const Job& j) { antiAliasScalar<L>(j); } };
+inline __m128i mean32(__m128i a, __m128i b, __m128i notLow)
+{
+    return _mm_add_epi32(_mm_and_si128(a, b), _mm_srli_epi32(_mm_and_si128(_mm_xor_si128(a, b), notLow), 1));
+}
+
+template <bool blend>
+void scale2xSimd16(const Job& j)
+{
+    const __m128i notLow = _mm_set1_epi16(static_cast<short>(j.meanMask));
+    for (int y = 0; y < SRC_H; y++) {
+        const uint8_t* s = j.srcRow(y);
+        const uint8_t* su = j.srcRow(y > 0 ? y - 1 : y);
+        const uint8_t* sd = j.srcRow(y < SRC_H - 1 ? y + 1 : y);
+        uint8_t* d = j.dstRow(2 * y);
+        uint8_t* e = d + j.dstPitch;
+        for (int b = 0; b < BLOCKS16; b++) {
+            const int at = b * 2 * LANES16;
+            const __m128i p = loadV(s + at);
+            const __m128i u = loadV(su + at);
+            const __m128i dn = loadV(sd + at);
+            __m128i l, r;
+            sides16(s, b, p, &l, &r);
+            const __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(u, dn), _mm_cmpeq_epi16(l, r));
+            const __m128i fromU = blend ? mean16(u, p, notLow) : u;
+            const __m128i fromD = blend ? mean16(dn, p, notLow) : dn;
+            const __m128i tl = select(_mm_andnot_si128(keep, _mm_cmpeq_epi16(l, u)), fromU, p);
+            const __m128i tr = select(_mm_andnot_si128(keep, _mm_cmpeq_epi16(u, r)), fromU, p);
+            const __m128i bl = select(_mm_andnot_si128(keep, _mm_cmpeq_epi16(l, dn)), fromD, p);
+            const __m128i br = select(_mm_andnot_si128(keep, _mm_cmpeq_epi16(r, dn)), fromD, p);
+            storePair16(d, b, tl, tr);
+            storePair16(e, b, bl, br);
+        }
+    }
+}
+
+// ((a AND m) + (b AND m)) >> 1 in 16-bit lanes without losing the carry out
+// of the top channel: the rounding-up average minus the dropped half.
+inline __m128i avg16(__m128i a, __m128i b, __m128i m, __m128i one)
+{
+    const __m128i x = _mm_and_si128(a, m);
+    const __m128i y = _mm_and_si128(b, m);
+    return _mm_sub_epi16(_mm_avg_epu16(x, y), _mm_and_si128(_mm_xor_si128(x, y), one));
+}
+
+void bilinearSimd16(const Job& j)
+{
+    const __m128i m = _mm_set1_epi16(static_cast<short>(j.avgMask));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i lastLane = _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1);
+    for (int y = 0; y < SRC_H; y++) {
+        const uint8_t* s = j.srcRow(y);
+        const bool lastRow = y == SRC_H - 1;
+        const uint8_t* sd = j.srcRow(lastRow ? y : y + 1);
+        uint8_t* d = j.dstRow(2 * y);
+        uint8_t* e = d + j.dstPitch;
+        for (int b = 0; b < BLOCKS16; b++) {
+            const int at = b * 2 * LANES16;
+            const __m128i p = loadV(s + at);
+            const __m128i dn = loadV(sd + at);
+            __m128i l, r, dl, dr;
+            sides16(s, b, p, &l, &r);
+            sides16(sd, b, dn, &dl, &dr);
+            __m128i tr = avg16(p, r, m, one);
+            __m128i bl = avg16(p, dn, m, one);
+            __m128i br = avg16(tr, avg16(dn, dr, m, one), m, one);
+            if (b == BLOCKS16 - 1) {
+                // Column 319 has no right neighbour: its right cells repeat the left ones.
+                tr = select(lastLane, p, tr);
+                br = select(lastLane, bl, br);
+            }
+            if (lastRow) {
+                bl = p;
+                br = tr;
+            }
+            storePair16(d, b, p, tr);
+            storePair16(e, b, bl, br);
+        }
+    }
+}
+
+// Four 24-bit pixels starting at s, as words.
+inline void unpack4x24(const uint8_t* s, uint64_t* a, uint64_t* b, uint64_t* c, uint64_t* d)
+{
+    const uint64_t lo = load64(s);
+    const uint64_t hi = load32(s + 8);
+    *a = lo & MASK24;
+    *b = (lo >> 24) & MASK24;
+    *c = (lo >> 48) | ((hi & 0xFFu) << 16);
+    *d = hi >> 8;
+}
+
+// Writes the row of 320 24-bit pixels at s doubled to 1920 bytes at d, and,
+// when dark is not null, the dark version of that row to dark.
+template <bool withDark>
+inline void zoomRow24(const uint8_t* s, uint8_t* d, uint8_t* dark)
+{
+    constexpr uint64_t darkBits = 0x2020202020202020ull;
+    for (int g = 0; g < SRC_W / GROUP24; g++) {
+        uint64_t a, b, c, e;
+        unpack4x24(s + g * 3 * GROUP24, &a, &b, &c, &e);
+        const uint64_t w0 = a | a << 24 | b << 48;
+        const uint64_t w1 = b >> 16 | b << 8 | c << 32 | c << 56;
+        const uint64_t w2 = c >> 8 | e << 16 | e << 40;
+        uint8_t* out = d + g * 6 * GROUP24;
+        store64(out, w0);
+        store64(out + 8, w1);
+        store64(out + 16, w2);
+        if (withDark) {
+            // Bits shifted in from the next byte land outside the kept bit 5.
+            uint8_t* q = dark + g * 6 * GROUP24;
+            store64(q, (w0 >> 2) & darkBits);
+            store64(q + 8, (w1 >> 2) & darkBits);
+            store64(q + 16, (w2 >> 2) & darkBits);
+        }
+    }
+}
+
+void zoomSimd24(const Job& j)
+{
+    for (int y = 0; y < SRC_H; y++) {
+        uint8_t* d = j.dstRow(2 * y);
+        zoomRow24<false>(j.srcRow(y), d, nullptr);
+        std::memcpy(d + j.dstPitch, d, ZROW24);
+    }
+}
+
+void scanlineSimd24(const Job& j)
+{
+    for (int y = 0; y < SRC_H; y++) {
+        uint8_t* d = j.dstRow(2 * y);
+        zoomRow24<true>(j.srcRow(y), d, d + j.dstPitch);
+    }
+}
+
+// Per-byte mean rounded down: the rounding-up average minus the dropped half.
+inline __m128i floorAvg8(__m128i a, __m128i b, __m128i ones)
+{
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), ones));
+}
+
+// The doubled 24-bit row holds P, P, R, R, ...; averaging it with itself
+// shifted by one pixel gives P, avg(P, R), R, ... which is the top row of the
+// bilinear block. The bottom row is the same over the sum of this row and the
+// row below, shifted right by two: (P + D) / 2 in the left cells and
+// (P + R + D + DR) / 4 in the right ones. A copy of the last pixel after the
+// row supplies the right-edge rule (the missing neighbour is the pixel itself).
+void bilinearSimd24(const Job& j)
+{
+    alignas(16) uint8_t zbuf[2][ZBUF24] = {};
+    const __m128i ones = _mm_set1_epi8(1);
+    auto doubleRow = [&](int y, uint8_t* z) {
+        zoomRow24<false>(j.srcRow(y), z, nullptr);
+        std::memcpy(z + ZROW24, z + ZROW24 - 3, 3);
+    };
+    uint8_t* cur = zbuf[0];
+    uint8_t* next = zbuf[1];
+    doubleRow(0, cur);
+    for (int y = 0; y < SRC_H; y++) {
+        const bool lastRow = y == SRC_H - 1;
+        if (!lastRow)
+            doubleRow(y + 1, next);
+        uint8_t* d = j.dstRow(2 * y);
+        uint8_t* e = d + j.dstPitch;
+        for (int i = 0; i < ZROW24; i += 16) {
+            const __m128i a = loadV(cur + i);
+            const __m128i b = loadV(cur + i + 3);
+            const __m128i topLow = _mm_and_si128(_mm_xor_si128(a, b), ones);
+            const __m128i top = _mm_sub_epi8(_mm_avg_epu8(a, b), topLow);
+            storeV(d + i, top);
+            if (lastRow) {
+                storeV(e + i, top);
+                continue;
+            }
+            const __m128i c = loadV(next + i);
+            const __m128i f = loadV(next + i + 3);
+            const __m128i belowLow = _mm_and_si128(_mm_xor_si128(c, f), ones);
+            const __m128i below = _mm_sub_epi8(_mm_avg_epu8(c, f), belowLow);
+            // (a + b + c + f) >> 2 = (top + below + carry) >> 1, where carry is
+            // set when both pair sums were odd.
+            const __m128i carry = _mm_and_si128(topLow, belowLow);
+            const __m128i drop = _mm_andnot_si128(carry, _mm_and_si128(_mm_xor_si128(top, below), ones));
+            storeV(e + i, _mm_sub_epi8(_mm_avg_epu8(top, below), drop));
+        }
+        uint8_t* t = cur;
+        cur = next;
+        next = t;
+    }
+}
+
+// Widens a row of 320 24-bit pixels to 32-bit lanes at w[1..320], with the
+// edge pixels repeated in w[0] and w[321].
+inline void widenRow24(const uint8_t* s, uint32_t* w)
+{
+    for (int g = 0; g < SRC_W / GROUP24; g++) {
+        uint64_t a, b, c, d;
+        unpack4x24(s + g * 3 * GROUP24, &a, &b, &c, &d);
+        const uint64_t ab = a | b << 32;
+        const uint64_t cd = c | d << 32;
+        std::memcpy(w + 1 + g * GROUP24, &ab, sizeof ab);
+        std::memcpy(w + 3 + g * GROUP24, &cd, sizeof cd);
+    }
+    w[0] = w[1];
+    w[SRC_W + 1] = w[SRC_W];
+}
+
+// Four 32-bit lanes of 24-bit pixels squeezed into their 12 packed bytes,
+// left in bytes 0..11.
+inline __m128i narrow4(__m128i v)
+{
+    const __m128i low24 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+    const __m128i high32 = _mm_set_epi32(-1, 0, -1, 0);
+    const __m128i lane0 = _mm_set_epi32(0, 0, -1, -1);
+    // Each 64-bit half: pixel 0 in bytes 0..2, pixel 1 in bytes 3..5.
+    const __m128i pairs = _mm_or_si128(_mm_and_si128(v, low24), _mm_srli_epi64(_mm_and_si128(v, high32), 8));
+    // Move the upper half's six bytes down against the lower half's.
+    return _mm_or_si128(_mm_and_si128(pairs, lane0), _mm_srli_si128(_mm_andnot_si128(lane0, pairs), 2));
+}
+
+// Stores eight 24-bit pixels, held in two registers of four, as 24 bytes.
+inline void storeNarrow8(uint8_t* d, __m128i first, __m128i second)
+{
+    const __m128i a = narrow4(first);
+    const __m128i b = narrow4(second);
+    storeV(d, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm_srli_si128(b, 4));
+}
+
+template <bool blend>
+void scale2xSimd24(const Job& j)
+{
+    alignas(16) uint32_t wide[3][WIDE_ROW] = {};
+    const __m128i notLow = _mm_set1_epi32(static_cast<int>(NOT_LOW_BIT24));
+    uint32_t* up = wide[0];
+    uint32_t* mid = wide[1];
+    uint32_t* down = wide[2];
+    widenRow24(j.srcRow(0), mid);
+    std::memcpy(up, mid, sizeof wide[0]);
+    for (int y = 0; y < SRC_H; y++) {
+        if (y < SRC_H - 1)
+            widenRow24(j.srcRow(y + 1), down);
+        else
+            std::memcpy(down, mid, sizeof wide[0]);
+        uint8_t* d = j.dstRow(2 * y);
+        uint8_t* e = d + j.dstPitch;
+        for (int x = 0; x < SRC_W; x += 4) {
+            const __m128i p = loadV(mid + 1 + x);
+            const __m128i l = loadV(mid + x);
+            const __m128i r = loadV(mid + 2 + x);
+            const __m128i u = loadV(up + 1 + x);
+            const __m128i dn = loadV(down + 1 + x);
+            const __m128i keep = _mm_or_si128(_mm_cmpeq_epi32(u, dn), _mm_cmpeq_epi32(l, r));
+            const __m128i fromU = blend ? mean32(u, p, notLow) : u;
+            const __m128i fromD = blend ? mean32(dn, p, notLow) : dn;
+            const __m128i tl = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(l, u)), fromU, p);
+            const __m128i tr = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(u, r)), fromU, p);
+            const __m128i bl = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(l, dn)), fromD, p);
+            const __m128i br = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(r, dn)), fromD, p);
+            storeNarrow8(d + x * 6, _mm_unpacklo_epi32(tl, tr), _mm_unpackhi_epi32(tl, tr));
+            storeNarrow8(e + x * 6, _mm_unpacklo_epi32(bl, br), _mm_unpackhi_epi32(bl, br));
+        }
+        uint32_t* t = up;
+        up = mid;
+        mid = down;
+        down = t;
+    }
+}
+
+constexpr Kernel SIMD_KERNELS[FILTER_COUNT][LAYOUT_COUNT] = {
+    {zoomSimd16, zoomSimd24},
+    {scale2xSimd16<false>, scale2xSimd24<false>},
+    {scanlineSimd16, scanlineSimd24},
+    {bilinearSimd16, bilinearSimd24},
+    {scale2xSimd16<true>, scale2xSimd24<true>},
+};
+static_assert(sizeof(SIMD_KERNELS) / sizeof(SIMD_KERNELS[0]) == FILTER_COUNT, "one row per filter");
+#endif
+
+// Locks fscreen then screen, runs the filter, unlocks in reverse order.
+void run(FilterId filter)
+{
+    Job job{};
+    if (!prepare(&job))
+        return;
+    if (SDL_LockSurface(fscreen) != 0)
+        return;
+    if (SDL_LockSurface(screen) != 0) {
+        SDL_UnlockSurface(fscreen);
+        return;
+    }
+    job.src = static_cast<const uint8_t*>(screen->pixels);
+    job.dst = static_cast<uint8_t*>(fscreen->pixels);
+    if (job.src != nullptr && job.dst != nullptr) {
+        const int layout = job.bytes == 2 ? 0 : 1;
+        Kernel kernel = SCALAR_KERNELS[filter][layout];
+#ifdef __SSE2__
+        if (scalingUseSimd)
+            kernel = SIMD_KERNELS[filter][layout];
+#endif
+        kernel(job);
+    }
+    SDL_UnlockSurface(screen);
+    SDL_UnlockSurface(fscreen);
+}
 
 }  // namespace
 
 void zoom2()
 {
-    runLocked(dispatch<ZoomK>);
+    run(FILTER_ZOOM);
 }
 
 void Scale2X()
 {
-    runLocked(dispatch<Scale2xK>);
+    run(FILTER_SCALE2X);
 }
 
 void Scanline2x()
 {
-    runLocked(dispatch<ScanK>);
+    run(FILTER_SCANLINE);
 }
 
 void Bilinear2()
 {
-    runLocked(dispatch<BilinearK>);
+    run(FILTER_BILINEAR);
 }
 
 void antiAlias2()
 {
-    runLocked(dispatch<AntiAliasK>);
+    run(FILTER_ANTIALIAS);
 }

@@ -12,16 +12,25 @@ namespace {
 
 class Input : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    // Opened on the first test rather than in SetUpTestSuite, so that a
+    // display that will not open fails every test instead of skipping them.
+    static void openDisplay()
     {
+        if (display != nullptr)
+            return;
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
         display = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE);
         ASSERT_NE(display, nullptr) << SDL_GetError();
     }
-    static void TearDownTestSuite() { SDL_Quit(); }
+    static void TearDownTestSuite()
+    {
+        SDL_Quit();
+        display = nullptr;
+    }
 
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(openDisplay());
         SDL_Event stale;
         while (SDL_PollEvent(&stale)) {
         }

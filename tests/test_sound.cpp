@@ -8,6 +8,7 @@
 #include <libmodplug/modplug.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,14 @@ bool anyNonZero(const std::vector<uint8_t>& bytes, size_t from, size_t to)
 
 class Audio : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    // Opened on the first test rather than in SetUpTestSuite, so that a mixer
+    // that will not open fails every test instead of skipping them.
+    static void openMixer()
     {
+        if (mixerOpen)
+            return;
+        // Never the machine's real device: the tests drive the hook themselves.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(MP_OpenAudio(RATE, AUDIO_S16LSB, 2, BUFFER_FRAMES), 0) << Mix_GetError();
         // Only the tests call the music hook; the audio thread stays idle.
@@ -107,15 +114,20 @@ protected:
         ASSERT_NE(warmUp, nullptr);
         MP_PlayMusic(warmUp, 1);
         stopMusic(warmUp);
+        mixerOpen = true;
     }
     static void TearDownTestSuite()
     {
+        if (!mixerOpen)
+            return;
         Mix_CloseAudio();
         SDL_Quit();
+        mixerOpen = false;
     }
 
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(openMixer());
         MP_VolumeMusic(MP_MAX_VOLUME);
         mp_delta = 0;
         mpLoops = MP_LOOP_FOREVER;
@@ -188,7 +200,10 @@ protected:
     }
 
     std::vector<ModPlugFile*> modules;
+    static bool mixerOpen;
 };
+
+bool Audio::mixerOpen = false;
 
 TEST_F(Audio, OpeningRemembersTheRequestedFormat)
 {

@@ -1,0 +1,354 @@
+// The thirteen sound effects and the synthesiser behind them: every effect
+// decodes through SDL_mixer, from its patch and from the built archive, and
+// stays within the length, level and edge limits the game's mix relies on.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/filewriters.h"
+#include "common/sfxsynth.h"
+#include "store/winrga.h"
+#include "support_paths.h"
+
+namespace {
+
+struct EffectLimit {
+    const char* name;
+    double maxSeconds;
+};
+
+// The effect names the game asks the archive for, in effect-number order.
+constexpr EffectLimit EFFECTS[] = {
+    {"klonk", 0.5}, {"krack", 0.5}, {"aj", 0.5},     {"blubb", 0.5}, {"jipie", 0.5},
+    {"chew", 0.5},  {"knirk", 0.5}, {"tada", 1.5},   {"trdoor", 0.5}, {"boink", 0.5},
+    {"bat", 0.5},   {"klack", 0.5}, {"splash", 0.5},
+};
+static_assert(sizeof(EFFECTS) / sizeof(EFFECTS[0]) == 13, "thirteen effects");
+
+constexpr double MIN_SECONDS = 0.03;
+constexpr double PEAK_LIMIT_DB = -1.0;
+constexpr int EDGE_LIMIT = 33;             // |sample| at the very ends: about -60 dBFS
+constexpr double BALANCE_DB = 3.0;         // loudness spread allowed around the median
+constexpr double CLICK_SECONDS = 0.1;      // effects this short may be quieter ...
+constexpr double CLICK_EXTRA_DB = 3.0;     // ... by this much more
+
+std::string readText(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes))
+        return std::string();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+SfxPatch loadPatch(const char* name)
+{
+    SfxPatch patch;
+    std::string why;
+    std::string text = readText(sourceDir() + "/assets/sound/" + name + ".sfx");
+    EXPECT_FALSE(text.empty()) << name;
+    EXPECT_TRUE(parseSfx(text, patch, &why)) << name << ": " << why;
+    return patch;
+}
+
+double peakDb(const std::vector<int16_t>& s)
+{
+    int peak = 0;
+    for (int16_t v : s)
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return 20.0 * std::log10(std::max(peak, 1) / 32768.0);
+}
+
+double rmsDb(const std::vector<int16_t>& s)
+{
+    double energy = 0;
+    for (int16_t v : s)
+        energy += static_cast<double>(v) * v;
+    return 10.0 * std::log10(std::max(energy / std::max<size_t>(s.size(), 1), 1.0) / (32768.0 * 32768.0));
+}
+
+// Decodes WAV bytes as the game does and returns the left channel of the
+// mixer-format result (16-bit stereo at 22050 Hz), or nothing on failure.
+std::vector<int16_t> decodeThroughMixer(std::vector<uint8_t> bytes)
+{
+    SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw)
+        return {};
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_FreeRW(rw);
+    if (!chunk)
+        return {};
+    std::vector<int16_t> left(chunk->alen / 4);
+    for (size_t i = 0; i < left.size(); i++) {
+        const Uint8* p = chunk->abuf + i * 4;
+        left[i] = static_cast<int16_t>(p[0] | (p[1] << 8));
+    }
+    Mix_FreeChunk(chunk);
+    return left;
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+    }
+    static void TearDownTestSuite()
+    {
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+};
+
+TEST_F(MixerTest, EveryPatchDecodesWithinLengthPeakAndEdgeLimits)
+{
+    for (const EffectLimit& e : EFFECTS) {
+        SCOPED_TRACE(e.name);
+        SfxPatch patch = loadPatch(e.name);
+        ASSERT_EQ(patch.rate, 22050);
+        std::vector<int16_t> rendered = renderSfx(patch);
+        std::vector<int16_t> decoded = decodeThroughMixer(encodeWAV16(patch.rate, 1, rendered));
+        ASSERT_EQ(decoded.size(), rendered.size()) << "the mixer decoded a different length";
+        EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), rendered.begin()));
+
+        double seconds = decoded.size() / 22050.0;
+        EXPECT_GE(seconds, MIN_SECONDS);
+        EXPECT_LE(seconds, e.maxSeconds);
+        EXPECT_LE(peakDb(decoded), PEAK_LIMIT_DB);
+        EXPECT_GT(peakDb(decoded), -20.0) << "nearly silent";
+        EXPECT_LE(std::abs(static_cast<int>(decoded.front())), EDGE_LIMIT);
+        EXPECT_LE(std::abs(static_cast<int>(decoded.back())), EDGE_LIMIT);
+    }
+}
+
+TEST_F(MixerTest, ArchiveHoldsEveryEffectAsItsPatchRenders)
+{
+    setArchivePath(RGA_SOUND, (buildDir() + "/data/sound.rga").c_str());
+    for (const EffectLimit& e : EFFECTS) {
+        SCOPED_TRACE(e.name);
+        int size = 0;
+        unsigned char* entry = loadRGAFile(RGA_SOUND, e.name, "wav", &size);
+        ASSERT_NE(entry, nullptr) << "missing from sound.rga";
+        std::vector<uint8_t> bytes(entry, entry + size);
+        std::free(entry);
+
+        SfxPatch patch = loadPatch(e.name);
+        EXPECT_EQ(bytes, encodeWAV16(patch.rate, 1, renderSfx(patch))) << "stale or non-reproducible";
+        std::vector<int16_t> decoded = decodeThroughMixer(bytes);
+        ASSERT_FALSE(decoded.empty()) << Mix_GetError();
+        EXPECT_LE(decoded.size() / 22050.0, e.maxSeconds);
+        EXPECT_LE(peakDb(decoded), PEAK_LIMIT_DB);
+    }
+    setArchivePath(RGA_SOUND, "");
+}
+
+TEST(SfxBalance, EffectsSitWithinAFewDecibelsOfEachOther)
+{
+    std::vector<double> levels;
+    for (const EffectLimit& e : EFFECTS)
+        levels.push_back(rmsDb(renderSfx(loadPatch(e.name))));
+    std::vector<double> sorted = levels;
+    std::sort(sorted.begin(), sorted.end());
+    double median = sorted[sorted.size() / 2];
+    for (size_t i = 0; i < levels.size(); i++) {
+        SfxPatch patch = loadPatch(EFFECTS[i].name);
+        bool click = sfxLength(patch) < CLICK_SECONDS * patch.rate;
+        SCOPED_TRACE(EFFECTS[i].name);
+        EXPECT_LE(levels[i], median + BALANCE_DB);
+        EXPECT_GE(levels[i], median - BALANCE_DB - (click ? CLICK_EXTRA_DB : 0.0));
+    }
+}
+
+// --- The synthesiser on small patches whose result is known ---
+
+std::vector<int16_t> render(const std::string& text)
+{
+    SfxPatch patch;
+    std::string why;
+    EXPECT_TRUE(parseSfx(text, patch, &why)) << why;
+    return renderSfx(patch);
+}
+
+// Rising zero crossings between two sample positions, per second.
+double crossingRate(const std::vector<int16_t>& s, size_t from, size_t to)
+{
+    int crossings = 0;
+    for (size_t i = from + 1; i < to && i < s.size(); i++)
+        if (s[i - 1] < 0 && s[i] >= 0)
+            crossings++;
+    return crossings * 22050.0 / (to - from);
+}
+
+TEST(SfxSynth, SinePitchAndExponentialSweepLandWhereWritten)
+{
+    std::vector<int16_t> steady = render("layer\n wave sine\n length 1\n freq 1000\n");
+    EXPECT_NEAR(crossingRate(steady, 0, steady.size()), 1000.0, 5.0);
+
+    // 200 Hz to 1600 Hz over one second, exponential: 400 Hz at 1/3 s, 800 Hz at 2/3 s.
+    std::vector<int16_t> sweep = render("layer\n wave sine\n length 1\n freq 200 1600\n");
+    auto rateAround = [&sweep](double t) {
+        size_t c = static_cast<size_t>(t * 22050);
+        return crossingRate(sweep, c - 1102, c + 1102);
+    };
+    EXPECT_NEAR(rateAround(1.0 / 3), 400.0, 25.0);
+    EXPECT_NEAR(rateAround(2.0 / 3), 800.0, 40.0);
+
+    std::vector<int16_t> linear = render("layer\n wave sine\n length 1\n freq lin 200 1600\n");
+    size_t mid = linear.size() / 2;
+    EXPECT_NEAR(crossingRate(linear, mid - 1102, mid + 1102), 900.0, 40.0);
+}
+
+TEST(SfxSynth, LevelModesHitTheirTargetsAndTheCeilingHolds)
+{
+    struct Case {
+        const char* level;
+        double peakDb;  // expected peak, or NAN
+        double rmsDb;   // expected RMS, or NAN
+    };
+    const Case cases[] = {
+        {"peak -6", -6.0, NAN},
+        {"rms -20", NAN, -20.0},
+        {"rms -0.5", -1.0, NAN},  // a square's peak is about its RMS, so this one is capped
+        {"gain 0\nceiling -12", -12.0, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        std::vector<int16_t> s = render(std::string(c.level) +
+                                        "\nfade 0\nlayer\n wave square\n length 0.5\n freq 300\n");
+        if (!std::isnan(c.peakDb)) {
+            EXPECT_NEAR(peakDb(s), c.peakDb, 0.01);
+            EXPECT_LE(peakDb(s), c.peakDb);
+        }
+        if (!std::isnan(c.rmsDb)) {
+            EXPECT_NEAR(rmsDb(s), c.rmsDb, 0.05);
+        }
+    }
+}
+
+TEST(SfxSynth, FiltersPassTheirBandAndStopTheRest)
+{
+    // The same white noise through each filter; the mean absolute first
+    // difference grows with the share of high frequencies.
+    auto brightness = [](const char* filter) {
+        std::vector<int16_t> s = render(std::string("gain -6\nceiling 0\nlayer\n wave noise\n length 0.5\n filter ") +
+                                        filter + "\n");
+        double diff = 0, level = 0;
+        for (size_t i = 1; i < s.size(); i++) {
+            diff += std::abs(s[i] - s[i - 1]);
+            level += std::abs(static_cast<int>(s[i]));
+        }
+        return diff / std::max(level, 1.0);
+    };
+    double low = brightness("lowpass 300");
+    double band = brightness("bandpass 2500 q 4");
+    double high = brightness("highpass 8000");
+    EXPECT_LT(low, 0.15);
+    EXPECT_GT(high, 1.5);
+    EXPECT_LT(low, band);
+    EXPECT_LT(band, high);
+}
+
+TEST(SfxSynth, NoiseIsReproducibleAndFollowsTheSeed)
+{
+    const std::string patch = "layer\n wave noise\n length 0.1\nlayer\n wave pink\n length 0.1\n";
+    std::vector<int16_t> a = render("seed 5\n" + patch);
+    EXPECT_EQ(a, render("seed 5\n" + patch));
+    EXPECT_NE(a, render("seed 6\n" + patch));
+}
+
+TEST(SfxSynth, AbruptLayersStillStartAndEndAtRest)
+{
+    // Two layers of constant level (a square far too slow to turn over):
+    // one spans the whole sound, the other switches on and off in the
+    // middle. Unfaded, the ends and both switches would jump by thousands.
+    std::vector<int16_t> s = render("fade 5\npeak -1\n"
+                                    "layer\n wave square\n length 0.2\n freq 1\n"
+                                    "layer\n wave square\n start 0.05\n length 0.05\n freq 1\n");
+    EXPECT_LE(std::abs(static_cast<int>(s.front())), EDGE_LIMIT);
+    EXPECT_LE(std::abs(static_cast<int>(s.back())), EDGE_LIMIT);
+    int biggestStep = 0;
+    for (size_t i = 1; i < s.size(); i++)
+        biggestStep = std::max(biggestStep, std::abs(s[i] - s[i - 1]));
+    EXPECT_GT(peakDb(s), -1.5);
+    EXPECT_LT(biggestStep, 3000);
+}
+
+TEST(SfxSynth, RepeatsPlaceCopiesAtTheirInterval)
+{
+    std::vector<int16_t> s = render("fade 0\nlayer\n wave sine\n length 0.02\n freq 1000\n repeat 3 0.1 -6\n");
+    ASSERT_EQ(s.size(), static_cast<size_t>(std::lround(0.22 * 22050)));
+    auto windowPeak = [&s](double from, double to) {
+        int p = 0;
+        for (size_t i = static_cast<size_t>(from * 22050); i < static_cast<size_t>(to * 22050); i++)
+            p = std::max(p, std::abs(static_cast<int>(s[i])));
+        return p;
+    };
+    int first = windowPeak(0.0, 0.02);
+    int second = windowPeak(0.1, 0.12);
+    int third = windowPeak(0.2, 0.22);
+    EXPECT_EQ(windowPeak(0.03, 0.09), 0);
+    EXPECT_EQ(windowPeak(0.13, 0.19), 0);
+    EXPECT_NEAR(second / static_cast<double>(first), 0.501, 0.01);
+    EXPECT_NEAR(third / static_cast<double>(second), 0.501, 0.01);
+}
+
+TEST(SfxParser, BadLinesAreRejectedWithTheirLineAndReason)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"peak -3\nwobble 3\n", "line 2: unknown keyword 'wobble'"},
+        {"layer\n wave sine\n length 0.1\n freq 440\n peak -3\n", "line 5: unknown keyword 'peak'"},
+        {"layer\n wave sawtooth\n", "line 2: unknown wave 'sawtooth'"},
+        {"layer\n length fast\n", "line 2: 'fast' is not a number"},
+        {"peak 3\n", "line 1: the level in dB of 'peak' must be between"},
+        {"layer\n freq 440 0.2:220 0.1:330\n", "line 2: times in 'freq' must increase"},
+        {"layer\n env adsr 0.1 0.1 0.5\n", "line 2: 'env adsr' takes 4 values"},
+        {"layer\n wave sine 0.5\n", "line 2: only the square wave takes a duty"},
+        {"layer\n filter notch 400\n", "line 2: unknown filter 'notch'"},
+        {"layer\n wave sine\n freq 440\n", "layer at line 1 has no length"},
+        {"layer\n wave sine\n length 0.1\n", "layer at line 1 has no freq"},
+        {"peak -3\n", "the patch has no layer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SfxPatch patch;
+        std::string why;
+        EXPECT_FALSE(parseSfx(c.text, patch, &why));
+        EXPECT_NE(why.find(c.message), std::string::npos) << "got: " << why;
+    }
+}
+
+TEST(SfxTool, WritesAWavForAGoodPatchAndFailsLoudlyOnABadOne)
+{
+    const std::string good = "sfx_good.sfx", bad = "sfx_bad.sfx", wav = "sfx_out.wav", err = "sfx_err.txt";
+    const std::string goodText = "layer\n wave triangle\n length 0.1\n freq 330\n";
+    ASSERT_TRUE(writeFile(good, std::vector<uint8_t>(goodText.begin(), goodText.end())));
+    const std::string badText = "layer\n wave sine\n frequency 330\n";
+    ASSERT_TRUE(writeFile(bad, std::vector<uint8_t>(badText.begin(), badText.end())));
+    std::remove(wav.c_str());
+
+    std::string tool = builtProgram("sfxsynth");
+    EXPECT_EQ(std::system((tool + " " + good + " " + wav + " 2>" + err).c_str()), 0);
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(readFile(wav, written));
+    SfxPatch patch;
+    ASSERT_TRUE(parseSfx(goodText, patch, nullptr));
+    EXPECT_EQ(written, encodeWAV16(22050, 1, renderSfx(patch)));
+
+    std::remove(wav.c_str());
+    EXPECT_NE(std::system((tool + " " + bad + " " + wav + " 2>" + err).c_str()), 0);
+    EXPECT_NE(readText(err).find("line 3: unknown keyword 'frequency'"), std::string::npos) << readText(err);
+    EXPECT_FALSE(readFile(wav, written)) << "no file is written for a bad patch";
+}
+
+}  // namespace

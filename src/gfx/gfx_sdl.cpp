@@ -225,14 +225,18 @@ void blitImage(SDL_Surface* src, int x, int y, SDL_Surface* dst)
 
 void drawSprite(int x, int y, int index)
 {
-    if (index < 0 || index >= BLOCK_IMAGES || blocks[index] == nullptr)
+    if (index < 0 || index >= BLOCK_IMAGES || blocks[index] == nullptr || !spriteOnScreen(x, y))
         return;
+    blitClipped(blocks[index], nullptr, blocks[index]->w, blocks[index]->h, static_cast<long long>(x) - step, y,
+                screen);
+}
+
+bool spriteOnScreen(int x, int y)
+{
     const long long wx = x;
     if (wx + TILE < step || wx > static_cast<long long>(step) + SCREEN_W)
-        return;
-    if (static_cast<unsigned>(y + SPRITE_TOP_SLACK) > SPRITE_Y_SPAN)
-        return;
-    blitClipped(blocks[index], nullptr, blocks[index]->w, blocks[index]->h, wx - step, y, screen);
+        return false;
+    return static_cast<unsigned>(static_cast<long long>(y) + SPRITE_TOP_SLACK) <= SPRITE_Y_SPAN;
 }
 
 void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour)

@@ -39,6 +39,10 @@ void setColorKey(SDL_Surface* surface);  // magenta (255, 0, 255)
 
 void blitImage(SDL_Surface* src, int x, int y, SDL_Surface* dst);
 void drawSprite(int x, int y, int index);  // blocks[index] at world (x, y), culled against step
+// Whether a tile at world (x, y) passes drawSprite's culling: its columns
+// reach the view (x + 16 >= step, x <= step + 320) and its top row lies in
+// -15..192. Pieces outside the surface are clipped by the blit.
+bool spriteOnScreen(int x, int y);
 void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour);
 void darken();
 void freeSurface(SDL_Surface* surface);

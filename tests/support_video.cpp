@@ -1,0 +1,76 @@
+#include "support_video.h"
+
+#include <cstring>
+
+#include "common/filewriters.h"
+#include "gfx/gfx_sdl.h"
+#include "store/winrga.h"
+
+void openVideo(int depth, int scaling)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+    gfxShutdown();
+    fs = 0;
+    ScalingMethod = scaling;
+    bpp = depth;
+    screen = gfxSetVideoMode();
+    if (screen == nullptr)
+        return;
+    gfxInitColors();
+    gfxPrepareBlackScreen();
+}
+
+std::string useGfxArchive(const std::string& dir, const std::vector<PackItem>& items)
+{
+    std::string why;
+    std::vector<uint8_t> bytes = encodeRGA(items, &why);
+    std::string path = dir + "/gfx.rga";
+    if (bytes.empty() || !writeFile(path, bytes))
+        return std::string();
+    setArchivePath(RGA_GFX, path.c_str());
+    return path;
+}
+
+void dropGfxArchive() { setArchivePath(RGA_GFX, ""); }
+
+namespace {
+
+Uint8* pixelAddress(SDL_Surface* s, int x, int y)
+{
+    return static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
+           static_cast<ptrdiff_t>(x) * s->format->BytesPerPixel;
+}
+
+}  // namespace
+
+uint32_t pixelRGB(SDL_Surface* s, int x, int y)
+{
+    if (s == nullptr || x < 0 || y < 0 || x >= s->w || y >= s->h)
+        return 0xFFFFFFFFu;
+    SDL_LockSurface(s);
+    Uint32 raw = 0;
+    std::memcpy(&raw, pixelAddress(s, x, y), s->format->BytesPerPixel);  // little-endian host
+    SDL_UnlockSurface(s);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(raw, s->format, &r, &g, &b);
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
+}
+
+void putPixelRGB(SDL_Surface* s, int x, int y, uint32_t rgb)
+{
+    if (s == nullptr || x < 0 || y < 0 || x >= s->w || y >= s->h)
+        return;
+    Uint32 raw = SDL_MapRGB(s->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    SDL_LockSurface(s);
+    std::memcpy(pixelAddress(s, x, y), &raw, s->format->BytesPerPixel);
+    SDL_UnlockSurface(s);
+}
+
+SDL_Surface* makeSurfaceLikeScreen(int w, int h, uint32_t rgb)
+{
+    const SDL_PixelFormat* f = screen->format;
+    SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    return s;
+}

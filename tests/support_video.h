@@ -1,0 +1,25 @@
+// Video fixtures for tests: opens the graphics layer's video mode under the
+// dummy driver in either colour depth, points the gfx archive at a scratch
+// archive built from in-memory files, and reads surface pixels back as RGB.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/rgawrite.h"
+
+// (Re)opens the video mode: depth 16 or 24, filter 0..5 (0 = unscaled), in a
+// window; sets screen, fscreen, the named colours and the darkening overlay.
+void openVideo(int depth, int scaling);
+
+// Packs `items` into the archive file "<dir>/gfx.rga" and makes it the gfx
+// archive. Returns the archive's path.
+std::string useGfxArchive(const std::string& dir, const std::vector<PackItem>& items);
+void dropGfxArchive();  // back to the default gfx archive location
+
+uint32_t pixelRGB(SDL_Surface* surface, int x, int y);  // 0xRRGGBB, as SDL maps it back
+void putPixelRGB(SDL_Surface* surface, int x, int y, uint32_t rgb);
+SDL_Surface* makeSurfaceLikeScreen(int w, int h, uint32_t rgb);  // filled, unkeyed

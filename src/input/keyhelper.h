@@ -35,10 +35,21 @@ extern int done;          // 1 once SDL reported a quit request; never cleared h
 
 // Bindings: key symbols (SDLKey values) for the keyboard, button numbers for
 // the pad, hat direction masks for the four pad directions; -1 = unbound.
-extern int JUMP_KEY, PAUSE_KEY, START_KEY, LEFT_KEY, RIGHT_KEY, UP_KEY, DOWN_KEY;
-extern int JUMP_BUTTON;    // -1: no jump button, and the stick's up direction also jumps
-extern int PAUSE_BUTTON, START_BUTTON, SELECT_BUTTON;
-extern int UP_BUTTON, RIGHT_BUTTON, DOWN_BUTTON, LEFT_BUTTON;  // hat masks
+extern int JUMP_KEY;       // key symbol that jumps
+extern int PAUSE_KEY;      // key symbol that pauses
+extern int START_KEY;      // key symbol that starts / confirms
+extern int LEFT_KEY;       // key symbol for left
+extern int RIGHT_KEY;      // key symbol for right
+extern int UP_KEY;         // key symbol for up
+extern int DOWN_KEY;       // key symbol for down
+extern int JUMP_BUTTON;    // pad button that jumps; -1: none, and the stick's up direction jumps
+extern int PAUSE_BUTTON;   // pad button that pauses
+extern int START_BUTTON;   // pad button that starts / confirms
+extern int SELECT_BUTTON;  // pad button for select (the keyboard's select is the fixed letter s)
+extern int UP_BUTTON;      // hat mask for up
+extern int RIGHT_BUTTON;   // hat mask for right
+extern int DOWN_BUTTON;    // hat mask for down
+extern int LEFT_BUTTON;    // hat mask for left
 
 // Built-in defaults, copied into the bindings by resetDefaultControls.
 extern int DEFAULT_JUMP_KEY;       // 306, left Ctrl

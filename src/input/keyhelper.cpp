@@ -334,7 +334,7 @@ void checkKey(int level, int allowPause)
         (lastKeyTyped == ACT_START || lastKeyTyped == ACT_PAUSE)) {
         lastKeyTyped = 0;
         paused = 1;
-        workflow = 2;  // the pause menu opens on its second line
+        workflow = 2;  // the pause menu opens with "GO ON" highlighted
     }
 
     if (!(held & ACT_START))

@@ -232,6 +232,13 @@ const char* getMusicTitle(int index)
     return musix_titles[index];
 }
 
+// Runs on the audio thread, once per output buffer. libmodplug usually
+// completes the buffer in which a tune ends (it pads it with the tail of its
+// own short fade-out) and reports the end as a short or empty read of the next
+// one; whatever part of the buffer the read left open is filled from the
+// rewound tune while plays are left, so a looping tune never leaves a silent
+// buffer between two plays. Each end counts one play, even two in one buffer
+// when the tune is shorter than a buffer.
 void MP_HookMusic(void* udata, Uint8* stream, int length)
 {
     auto* module = static_cast<ModPlugFile*>(udata);
@@ -240,14 +247,13 @@ void MP_HookMusic(void* udata, Uint8* stream, int length)
     fadeStep(module);
 
     int filled = ModPlug_Read(module, stream, length);
-    bool rewound = false;
+    bool emptyAfterRewind = false;
     while (filled < length) {
-        // The tune ended inside this buffer.
         const int loops = mpLoops.load();
         const int left = loops > 0 ? loops - 1 : loops;
         mpLoops = left;
-        // A tune that yields nothing right after a rewind would spin here.
-        if (left == 0 || rewound) {
+        // A tune that renders nothing even from its start would spin here.
+        if (left == 0 || emptyAfterRewind) {
             std::memset(stream + filled, 0, static_cast<size_t>(length - filled));
             Mix_HookMusic(nullptr, nullptr);
             mp_music = nullptr;
@@ -255,7 +261,7 @@ void MP_HookMusic(void* udata, Uint8* stream, int length)
         }
         ModPlug_Seek(module, 0);
         const int more = ModPlug_Read(module, stream + filled, length - filled);
-        rewound = more <= 0;
+        emptyAfterRewind = more <= 0;
         if (more > 0)
             filled += more;
     }

@@ -97,15 +97,27 @@ class MixerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+        // The dummy driver keeps the test off real sound hardware even when
+        // the runner does not set it.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        opened = SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == 0;
+        if (!opened)
+            why = SDL_GetError();
     }
     static void TearDownTestSuite()
     {
-        Mix_CloseAudio();
+        if (opened)
+            Mix_CloseAudio();
         SDL_Quit();
     }
+    // A mixer that will not open fails each test rather than skipping it.
+    void SetUp() override { ASSERT_TRUE(opened) << "mixer did not open: " << why; }
+
+    static bool opened;
+    static std::string why;
 };
+bool MixerTest::opened = false;
+std::string MixerTest::why;
 
 TEST_F(MixerTest, EveryPatchDecodesWithinLengthPeakAndEdgeLimits)
 {

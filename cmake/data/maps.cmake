@@ -22,3 +22,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/maps/test.bin
   DEPENDS mapc ${CMAKE_SOURCE_DIR}/assets/maps/test.txt ${KWELT3_MAP_LEGEND}
   COMMENT "Compiling maps/test.bin" VERBATIM)
 add_custom_target(testmap ALL DEPENDS ${CMAKE_BINARY_DIR}/maps/test.bin)
+# Tests read maps/test.bin and build the game data first; hang the loose map
+# on that target once the top level has created it.
+if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.19)
+  cmake_language(DEFER CALL add_dependencies gamedata testmap)
+endif()

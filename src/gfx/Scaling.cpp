@@ -139,6 +139,11 @@ struct Layout24 {
     static uint32_t mean(uint32_t a, uint32_t b, const Job&) { return (a & b) + (((a ^ b) & NOT_LOW_BIT24) >> 1); }
 };
 
+inline uint32_t allOnesIf(bool c)
+{
+    return 0u - static_cast<uint32_t>(c);
+}
+
 template <typename L>
 inline void storeBlock(uint8_t* top, uint8_t* bottom, int x, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br)
 {
@@ -197,15 +202,14 @@ void scale2xScalar(const Job& j)
             const uint32_t dn = L::load(sd + x * L::BYTES);
             const uint32_t l = L::load(s + xl * L::BYTES);
             const uint32_t r = L::load(s + xr * L::BYTES);
-            uint32_t tl = p, tr = p, bl = p, br = p;
-            if (u != dn && l != r) {
-                const uint32_t fromU = blend ? L::mean(u, p, j) : u;
-                const uint32_t fromD = blend ? L::mean(dn, p, j) : dn;
-                tl = l == u ? fromU : p;
-                tr = u == r ? fromU : p;
-                bl = l == dn ? fromD : p;
-                br = r == dn ? fromD : p;
-            }
+            // Masks instead of branches: the cost must not depend on the picture.
+            const uint32_t edge = allOnesIf(u != dn) & allOnesIf(l != r);
+            const uint32_t fromU = (blend ? L::mean(u, p, j) : u) ^ p;
+            const uint32_t fromD = (blend ? L::mean(dn, p, j) : dn) ^ p;
+            const uint32_t tl = p ^ (fromU & edge & allOnesIf(l == u));
+            const uint32_t tr = p ^ (fromU & edge & allOnesIf(u == r));
+            const uint32_t bl = p ^ (fromD & edge & allOnesIf(l == dn));
+            const uint32_t br = p ^ (fromD & edge & allOnesIf(r == dn));
             storeBlock<L>(d, d + j.dstPitch, x, tl, tr, bl, br);
         }
     }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,7 @@ constexpr int SILENCE_BYTES = 22050 * 4 * 30;  // 30 s of 16-bit stereo at 22050
 class Scoring : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // a machine without sound still has the dummy device
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
         Mix_AllocateChannels(16);

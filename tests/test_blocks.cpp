@@ -12,6 +12,8 @@
 #include "game/defines.h"
 #include "game/level.h"
 #include "gfx/gfx_sdl.h"
+#include "store/winrga.h"
+#include "support_paths.h"
 
 namespace {
 
@@ -247,6 +249,51 @@ TEST_F(SheetCutting, RippleRotatesTheTwoBlocksAsOneRing) {
     EXPECT_EQ(column(wblocks[1], 2), sheetColumn(0));
     EXPECT_EQ(column(wblocks[1], 15), sheetColumn(13));
     EXPECT_EQ(wblocks[2], nullptr);  // other phases untouched
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped block sheet, cut as the game does at start-up: every block is
+// its square of the sheet and every ripple phase is some rotation 0..14 of
+// the two surface blocks.
+TEST(InitBlocks, CutsTheShippedSheetWithARippleOffsetPerPhase) {
+    SDL_Surface* savedScreen = screen;
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+    ASSERT_NE(screen, nullptr);
+    BLACK = 0;
+    setArchivePath(RGA_GFX, (buildDir() + "/data/gfx.rga").c_str());
+    ASSERT_EQ(initBlocks(), 1);
+
+    SDL_Surface* sheet = loadGFX("blocks", 0, 0, 0, 0);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->format->BytesPerPixel, 4);
+    auto px = [](SDL_Surface* s, int x, int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xffffff;
+    };
+    for (int k : {1, 41, 66, 140, 239}) {
+        for (int y = 0; y < TILE; y++)
+            for (int x = 0; x < TILE; x++)
+                ASSERT_EQ(px(blocks[k], x, y), px(sheet, (k % 20) * TILE + x, (k / 20) * TILE + y)) << k;
+    }
+    for (int f = 0; f < WATER_FRAMES; f++) {
+        int matches = 0;
+        for (int o = 0; o < WATER_MAX_OFFSET; o++) {
+            bool same = true;
+            for (int y = 0; y < TILE && same; y++)
+                for (int x = 0; x < TILE && same; x++)
+                    same = px(wblocks[2 * f], x, y) == px(sheet, (o + x) % WATER_RING, WATER_SHEET_Y + y) &&
+                           px(wblocks[2 * f + 1], x, y) == px(sheet, (o + TILE + x) % WATER_RING, WATER_SHEET_Y + y);
+            matches += same ? 1 : 0;
+        }
+        EXPECT_GE(matches, 1) << "phase " << f;
+    }
+    SDL_FreeSurface(sheet);
+    freeBlocks();
+    for (SDL_Surface* b : blocks) EXPECT_EQ(b, nullptr);
+    SDL_FreeSurface(screen);
+    screen = savedScreen;
 }
 
 }  // namespace

@@ -144,17 +144,24 @@ struct Setup {
     }
 };
 
-void runFilter(benchmark::State& state, void (*filter)(), int bytes, Content content, bool simd)
+enum Path { SCALAR, SSE2, SSSE3 };
+
+void runFilter(benchmark::State& state, void (*filter)(), int bytes, Content content, Path path)
 {
+    if ((path != SCALAR && !scalingHasSimd) || (path == SSSE3 && !scalingHasSsse3)) {
+        state.SkipWithError("this processor or build cannot run that form");
+        return;
+    }
     Setup setup(bytes, content);
-    const bool saved = scalingUseSimd;
-    scalingUseSimd = simd;
+    scalingUseSimd = path != SCALAR;
+    scalingUseSsse3 = path == SSSE3;
     for (auto _ : state) {
         filter();
         benchmark::DoNotOptimize(setup.f.dst->pixels);
         benchmark::ClobberMemory();
     }
-    scalingUseSimd = saved;
+    scalingUseSimd = true;
+    scalingUseSsse3 = true;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * DW * DH * bytes);
 }
 
@@ -200,12 +207,12 @@ int registerAll()
         benchmark::RegisterBenchmark(("memcpy_frame/" + depth).c_str(), runMemcpy, bytes);
         for (const Named& f : FILTERS)
             for (const Content c : {GAME, WORST})
-                for (const bool simd : {true, false}) {
-                    if (simd && !scalingHasSimd)
-                        continue;
-                    const std::string name = std::string(f.name) + "/" + depth + (c == GAME ? "/game" : "/worst") +
-                                             (simd ? "/simd" : "/scalar");
-                    benchmark::RegisterBenchmark(name.c_str(), runFilter, f.run, bytes, c, simd);
+                for (const Path path : {SSSE3, SSE2, SCALAR}) {
+                    if (path == SSSE3 && bytes == 2)
+                        continue;  // the 16-bit forms use SSE2 alone
+                    const char* pathName = path == SCALAR ? "/scalar" : path == SSE2 ? "/sse2" : "/ssse3";
+                    const std::string name = std::string(f.name) + "/" + depth + (c == GAME ? "/game" : "/worst") + pathName;
+                    benchmark::RegisterBenchmark(name.c_str(), runFilter, f.run, bytes, c, path);
                 }
 #ifdef KWELT3_HAVE_SDL_GFX
         benchmark::RegisterBenchmark(("zoomSurface/" + depth + "/smoothing_off").c_str(), runZoomSurface, bytes, SMOOTHING_OFF);

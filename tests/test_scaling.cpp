@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,17 +27,36 @@ constexpr int TAIL = 64;          // guard bytes after the last row
 constexpr int MISALIGN = 2;       // pixels start off a 16-byte boundary
 
 enum class Pitch { SDL, TIGHT, WIDE };
+enum class Path { SCALAR, SSE2, SSSE3 };
 
 struct Config {
-    int bytes;    // 2 or 3
+    int bytes;  // 2 or 3
     Pitch pitch;
-    bool simd;
+    Path path;
 };
+
+const char* pathName(Path p)
+{
+    return p == Path::SCALAR ? "Scalar" : p == Path::SSE2 ? "Sse2" : "Ssse3";
+}
+
+// Selects a path; false when this build or processor cannot run it.
+bool usePath(Path p)
+{
+    scalingUseSimd = p != Path::SCALAR;
+    scalingUseSsse3 = p == Path::SSSE3;
+    return p == Path::SCALAR || (scalingHasSimd && (p == Path::SSE2 || scalingHasSsse3));
+}
+
+void PrintTo(const Config& c, std::ostream* os)
+{
+    *os << c.bytes << " bytes per pixel, pitch " << static_cast<int>(c.pitch) << ", " << pathName(c.path);
+}
 
 std::string configName(const testing::TestParamInfo<Config>& info)
 {
     const char* pitch = info.param.pitch == Pitch::SDL ? "SdlPitch" : info.param.pitch == Pitch::TIGHT ? "TightGuarded" : "WideGuarded";
-    return std::string(info.param.bytes == 2 ? "Rgb565_" : "Rgb888_") + pitch + (info.param.simd ? "_Simd" : "_Scalar");
+    return std::string(info.param.bytes == 2 ? "Rgb565_" : "Rgb888_") + pitch + "_" + pathName(info.param.path);
 }
 
 struct Filter {
@@ -136,25 +156,22 @@ void randomFrame(Surface& src, std::mt19937& rng, int kind)
 class ScalingTest : public testing::TestWithParam<Config> {
 protected:
     Surface src, dst;
-    bool savedSimd = true;
 
     void SetUp() override
     {
         const Config c = GetParam();
-        if (c.simd && !scalingHasSimd)
-            GTEST_SKIP() << "no vector forms in this build";
+        if (!usePath(c.path))
+            GTEST_SKIP() << pathName(c.path) << " forms cannot run here";
         src.create(SW, SH, c.bytes, c.pitch);
         dst.create(DW, DH, c.bytes, c.pitch);
         screen = src.s;
         fscreen = dst.s;
-        savedSimd = scalingUseSimd;
-        scalingUseSimd = c.simd;
     }
     void TearDown() override
     {
         screen = nullptr;
         fscreen = nullptr;
-        scalingUseSimd = savedSimd;
+        usePath(Path::SSSE3);
     }
     bool is16() const { return GetParam().bytes == 2; }
     uint32_t rgb(int r, int g, int b) const { return SDL_MapRGB(src.s->format, r, g, b); }
@@ -433,53 +450,64 @@ std::vector<Config> allConfigs()
     std::vector<Config> out;
     for (const int bytes : {2, 3})
         for (const Pitch p : {Pitch::SDL, Pitch::TIGHT, Pitch::WIDE})
-            for (const bool simd : {false, true})
-                out.push_back({bytes, p, simd});
+            for (const Path path : {Path::SCALAR, Path::SSE2, Path::SSSE3})
+                if (bytes == 3 || path != Path::SSSE3)  // SSSE3 only changes the 24-bit forms
+                    out.push_back({bytes, p, path});
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScalingTest, testing::ValuesIn(allConfigs()), configName);
 
+// Every pixel of the display, read back in row order.
+std::vector<uint32_t> readAll(const Surface& dst)
+{
+    std::vector<uint32_t> out;
+    out.reserve(static_cast<size_t>(DW) * DH);
+    for (int y = 0; y < DH; y++)
+        for (int x = 0; x < DW; x++)
+            out.push_back(dst.get(x, y));
+    return out;
+}
+
 TEST(ScalingPaths, VectorAndScalarFormsGiveIdenticalPixels)
 {
     if (!scalingHasSimd)
         GTEST_SKIP() << "no vector forms in this build";
-    const bool saved = scalingUseSimd;
-    for (const int bytes : {2, 3})
-        for (const Pitch p : {Pitch::SDL, Pitch::WIDE}) {
-            Surface src, dst;
-            src.create(SW, SH, bytes, p);
-            dst.create(DW, DH, bytes, p);
-            screen = src.s;
-            fscreen = dst.s;
-            std::mt19937 rng(1234 + bytes);
-            for (int kind = 0; kind < 3; kind++) {
-                randomFrame(src, rng, kind);
-                for (const Filter& f : FILTERS) {
-                    dst.fill(0x5A5A5A);
-                    scalingUseSimd = false;
-                    f.run();
-                    std::vector<uint32_t> scalar;
-                    for (int y = 0; y < DH; y++)
-                        for (int x = 0; x < DW; x++)
-                            scalar.push_back(dst.get(x, y));
-                    dst.fill(0xA5A5A5);
-                    scalingUseSimd = true;
-                    f.run();
-                    int mismatches = 0;
-                    for (int y = 0; y < DH; y++)
-                        for (int x = 0; x < DW; x++)
-                            if (dst.get(x, y) != scalar[static_cast<size_t>(y) * DW + x] && mismatches++ < 5) {
-                                ADD_FAILURE() << f.name << " bytes " << bytes << " kind " << kind << " at " << x << "," << y
-                                              << ": vector " << std::hex << dst.get(x, y) << " scalar " << scalar[static_cast<size_t>(y) * DW + x];
-                            }
-                    EXPECT_EQ(mismatches, 0) << f.name << " bytes " << bytes << " frame kind " << kind;
+    const Path vectorPaths[] = {Path::SSE2, Path::SSSE3};
+    for (const Path path : vectorPaths)
+        for (const int bytes : {2, 3})
+            for (const Pitch p : {Pitch::SDL, Pitch::WIDE}) {
+                if (!usePath(path))
+                    continue;
+                Surface src, dst;
+                src.create(SW, SH, bytes, p);
+                dst.create(DW, DH, bytes, p);
+                screen = src.s;
+                fscreen = dst.s;
+                std::mt19937 rng(1234 + bytes);
+                for (int kind = 0; kind < 3; kind++) {
+                    randomFrame(src, rng, kind);
+                    for (const Filter& f : FILTERS) {
+                        dst.fill(0x5A5A5A);
+                        usePath(Path::SCALAR);
+                        f.run();
+                        const std::vector<uint32_t> scalar = readAll(dst);
+                        dst.fill(0xA5A5A5);
+                        usePath(path);
+                        f.run();
+                        const std::vector<uint32_t> vector = readAll(dst);
+                        size_t first = 0;
+                        while (first < scalar.size() && scalar[first] == vector[first])
+                            first++;
+                        EXPECT_EQ(first, scalar.size())
+                            << f.name << " " << pathName(path) << ", " << bytes << " bytes per pixel, frame kind " << kind
+                            << ": first difference at " << first % DW << "," << first / DW;
+                    }
                 }
+                screen = nullptr;
+                fscreen = nullptr;
             }
-            screen = nullptr;
-            fscreen = nullptr;
-        }
-    scalingUseSimd = saved;
+    usePath(Path::SSSE3);
 }
 
 TEST(ScalingMisuse, MissingOrMismatchedSurfacesLeaveTheDisplayUntouched)

@@ -9,11 +9,18 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <tmmintrin.h>
+namespace {
+bool detectSsse3();
+}
 const bool scalingHasSimd = true;
+const bool scalingHasSsse3 = detectSsse3();
 #else
 const bool scalingHasSimd = false;
+const bool scalingHasSsse3 = false;
 #endif
 bool scalingUseSimd = true;
+bool scalingUseSsse3 = true;
 
 namespace {
 
@@ -445,53 +452,188 @@ inline void unpack4x24(const uint8_t* s, uint64_t* a, uint64_t* b, uint64_t* c, 
     *d = hi >> 8;
 }
 
-// Writes the row of 320 24-bit pixels at s doubled to 1920 bytes at d, and,
-// when dark is not null, the dark version of that row to dark.
-template <bool withDark>
-inline void zoomRow24(const uint8_t* s, uint8_t* d, uint8_t* dark)
+// Dark version of 16 bytes of 24-bit pixels: bit 7 of each byte moved to bit
+// 5; the bits shifted in from the neighbouring byte fall outside the mask.
+inline __m128i darkBytes(__m128i v)
 {
-    constexpr uint64_t darkBits = 0x2020202020202020ull;
-    for (int g = 0; g < SRC_W / GROUP24; g++) {
-        uint64_t a, b, c, e;
-        unpack4x24(s + g * 3 * GROUP24, &a, &b, &c, &e);
-        const uint64_t w0 = a | a << 24 | b << 48;
-        const uint64_t w1 = b >> 16 | b << 8 | c << 32 | c << 56;
-        const uint64_t w2 = c >> 8 | e << 16 | e << 40;
-        uint8_t* out = d + g * 6 * GROUP24;
-        store64(out, w0);
-        store64(out + 8, w1);
-        store64(out + 16, w2);
-        if (withDark) {
-            // Bits shifted in from the next byte land outside the kept bit 5.
-            uint8_t* q = dark + g * 6 * GROUP24;
-            store64(q, (w0 >> 2) & darkBits);
-            store64(q + 8, (w1 >> 2) & darkBits);
-            store64(q + 16, (w2 >> 2) & darkBits);
-        }
-    }
+    return _mm_and_si128(_mm_srli_epi16(v, 2), _mm_set1_epi8(0x20));
 }
 
-void zoomSimd24(const Job& j)
+// Row operations of the 24-bit vector forms, over whole rows of 320 pixels:
+// `zoom` doubles a row into 1920 bytes (and writes its dark version when
+// `dark` is not null), `widen` spreads it to one pixel per 32-bit lane at
+// w[1..320], `narrow8` stores eight lane pixels as 24 packed bytes.
+// Sse2Rows works with shifts and masks; Ssse3Rows shuffles bytes and is used
+// when the processor has SSSE3.
+struct Sse2Rows {
+    static void zoom(const uint8_t* s, uint8_t* d, uint8_t* dark)
+    {
+        for (int g = 0; g < SRC_W / GROUP24; g++) {
+            uint64_t a, b, c, e;
+            unpack4x24(s + g * 3 * GROUP24, &a, &b, &c, &e);
+            const uint64_t w0 = a | a << 24 | b << 48;
+            const uint64_t w1 = b >> 16 | b << 8 | c << 32 | c << 56;
+            const uint64_t w2 = c >> 8 | e << 16 | e << 40;
+            uint8_t* out = d + g * 6 * GROUP24;
+            store64(out, w0);
+            store64(out + 8, w1);
+            store64(out + 16, w2);
+        }
+        if (dark != nullptr)
+            for (int i = 0; i < ZROW24; i += 16)
+                storeV(dark + i, darkBytes(loadV(d + i)));
+    }
+
+    static void widen(const uint8_t* s, uint32_t* w)
+    {
+        for (int g = 0; g < SRC_W / GROUP24; g++) {
+            uint64_t a, b, c, d;
+            unpack4x24(s + g * 3 * GROUP24, &a, &b, &c, &d);
+            const uint64_t ab = a | b << 32;
+            const uint64_t cd = c | d << 32;
+            std::memcpy(w + 1 + g * GROUP24, &ab, sizeof ab);
+            std::memcpy(w + 3 + g * GROUP24, &cd, sizeof cd);
+        }
+    }
+
+    // Four lane pixels squeezed into their 12 packed bytes, left in bytes 0..11.
+    static __m128i narrow4(__m128i v)
+    {
+        const __m128i low24 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+        const __m128i high32 = _mm_set_epi32(-1, 0, -1, 0);
+        const __m128i lane0 = _mm_set_epi32(0, 0, -1, -1);
+        // Each 64-bit half: its first pixel in bytes 0..2, its second in bytes 3..5.
+        const __m128i pairs = _mm_or_si128(_mm_and_si128(v, low24), _mm_srli_epi64(_mm_and_si128(v, high32), 8));
+        // Move the upper half's six bytes down against the lower half's.
+        return _mm_or_si128(_mm_and_si128(pairs, lane0), _mm_srli_si128(_mm_andnot_si128(lane0, pairs), 2));
+    }
+
+    static void narrow8(uint8_t* d, __m128i first, __m128i second)
+    {
+        const __m128i a = narrow4(first);
+        const __m128i b = narrow4(second);
+        storeV(d, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm_srli_si128(b, 4));
+    }
+};
+
+// Byte shuffle controls. A negative entry yields a zero byte.
+struct Shuffle {
+    int8_t at[16];
+};
+
+// Doubling: destination byte o of a row holds source byte
+// 3 * (o / 6) + o % 3; control c makes destination bytes 16c..16c+15 from
+// the 16 source bytes loaded at 4c.
+constexpr Shuffle zoomShuffle(int c)
+{
+    Shuffle s{};
+    for (int k = 0; k < 16; k++) {
+        const int o = 16 * c + k;
+        s.at[k] = static_cast<int8_t>(3 * (o / 6) + o % 3 - 4 * c);
+    }
+    return s;
+}
+
+// Widening: lane k takes the three bytes of the k-th of four pixels whose
+// first byte is at `first` in the 16 loaded bytes; the lane's top byte is 0.
+constexpr Shuffle widenShuffle(int first)
+{
+    Shuffle s{};
+    for (int k = 0; k < 16; k++)
+        s.at[k] = static_cast<int8_t>(k % 4 == 3 ? -1 : first + 3 * (k / 4) + k % 4);
+    return s;
+}
+
+// Narrowing eight lane pixels held in two registers: packed byte o (0..23)
+// is byte o % 3 of lane (o % 12) / 3 of register o / 12. This control picks,
+// for the 16 output bytes from firstOut on, those that come from register `reg`.
+constexpr Shuffle narrowShuffle(int reg, int firstOut)
+{
+    Shuffle s{};
+    for (int k = 0; k < 16; k++) {
+        const int o = firstOut + k;
+        const bool mine = o >= 0 && o < 24 && o / 12 == reg;
+        const int cell = (o % 12) / 3;
+        s.at[k] = static_cast<int8_t>(mine ? 4 * cell + o % 3 : -1);
+    }
+    return s;
+}
+
+constexpr Shuffle ZOOM_SHUFFLE[3] = {zoomShuffle(0), zoomShuffle(1), zoomShuffle(2)};
+static_assert(sizeof(ZOOM_SHUFFLE) / sizeof(ZOOM_SHUFFLE[0]) == 3, "48 destination bytes per eight pixels");
+constexpr Shuffle WIDEN_LOW = widenShuffle(0);     // pixels 0..3 of eight, loaded at byte 0
+constexpr Shuffle WIDEN_HIGH = widenShuffle(4);    // pixels 4..7, from the 16 bytes loaded at byte 8
+constexpr Shuffle NARROW_FIRST = narrowShuffle(0, 0);    // bytes 0..11 from the first register
+constexpr Shuffle NARROW_SECOND = narrowShuffle(1, 0);   // bytes 12..15 from the second
+constexpr Shuffle NARROW_TAIL = narrowShuffle(1, 16);    // bytes 16..23 from the second
+
+struct Ssse3Rows {
+    __attribute__((target("ssse3"))) static __m128i shuffle(__m128i v, const Shuffle& s)
+    {
+        return _mm_shuffle_epi8(v, loadV(s.at));
+    }
+
+    // Eight pixels (24 source bytes) per step; the three loads overlap so
+    // that each destination register has all its source bytes in one.
+    __attribute__((target("ssse3"))) static void zoom(const uint8_t* s, uint8_t* d, uint8_t* dark)
+    {
+        const __m128i c0 = loadV(ZOOM_SHUFFLE[0].at);
+        const __m128i c1 = loadV(ZOOM_SHUFFLE[1].at);
+        const __m128i c2 = loadV(ZOOM_SHUFFLE[2].at);
+        for (int g = 0; g < SRC_W / 8; g++) {
+            const uint8_t* in = s + g * 24;
+            const __m128i o0 = _mm_shuffle_epi8(loadV(in), c0);
+            const __m128i o1 = _mm_shuffle_epi8(loadV(in + 4), c1);
+            const __m128i o2 = _mm_shuffle_epi8(loadV(in + 8), c2);
+            uint8_t* out = d + g * 48;
+            storeV(out, o0);
+            storeV(out + 16, o1);
+            storeV(out + 32, o2);
+            if (dark != nullptr) {
+                uint8_t* q = dark + g * 48;
+                storeV(q, darkBytes(o0));
+                storeV(q + 16, darkBytes(o1));
+                storeV(q + 32, darkBytes(o2));
+            }
+        }
+    }
+
+    __attribute__((target("ssse3"))) static void widen(const uint8_t* s, uint32_t* w)
+    {
+        const __m128i lo = loadV(WIDEN_LOW.at);
+        const __m128i hi = loadV(WIDEN_HIGH.at);
+        for (int g = 0; g < SRC_W / 8; g++) {
+            const uint8_t* in = s + g * 24;
+            storeV(w + 1 + g * 8, _mm_shuffle_epi8(loadV(in), lo));
+            storeV(w + 5 + g * 8, _mm_shuffle_epi8(loadV(in + 8), hi));
+        }
+    }
+
+    __attribute__((target("ssse3"))) static void narrow8(uint8_t* d, __m128i first, __m128i second)
+    {
+        storeV(d, _mm_or_si128(shuffle(first, NARROW_FIRST), shuffle(second, NARROW_SECOND)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), shuffle(second, NARROW_TAIL));
+    }
+};
+
+template <typename Rows>
+inline void zoomSimd24(const Job& j)
 {
     for (int y = 0; y < SRC_H; y++) {
         uint8_t* d = j.dstRow(2 * y);
-        zoomRow24<false>(j.srcRow(y), d, nullptr);
+        Rows::zoom(j.srcRow(y), d, nullptr);
         std::memcpy(d + j.dstPitch, d, ZROW24);
     }
 }
 
-void scanlineSimd24(const Job& j)
+template <typename Rows>
+inline void scanlineSimd24(const Job& j)
 {
     for (int y = 0; y < SRC_H; y++) {
         uint8_t* d = j.dstRow(2 * y);
-        zoomRow24<true>(j.srcRow(y), d, d + j.dstPitch);
+        Rows::zoom(j.srcRow(y), d, d + j.dstPitch);
     }
-}
-
-// Per-byte mean rounded down: the rounding-up average minus the dropped half.
-inline __m128i floorAvg8(__m128i a, __m128i b, __m128i ones)
-{
-    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), ones));
 }
 
 // The doubled 24-bit row holds P, P, R, R, ...; averaging it with itself
@@ -500,21 +642,21 @@ inline __m128i floorAvg8(__m128i a, __m128i b, __m128i ones)
 // row below, shifted right by two: (P + D) / 2 in the left cells and
 // (P + R + D + DR) / 4 in the right ones. A copy of the last pixel after the
 // row supplies the right-edge rule (the missing neighbour is the pixel itself).
-void bilinearSimd24(const Job& j)
+template <typename Rows>
+inline void bilinearSimd24(const Job& j)
 {
     alignas(16) uint8_t zbuf[2][ZBUF24] = {};
     const __m128i ones = _mm_set1_epi8(1);
-    auto doubleRow = [&](int y, uint8_t* z) {
-        zoomRow24<false>(j.srcRow(y), z, nullptr);
-        std::memcpy(z + ZROW24, z + ZROW24 - 3, 3);
-    };
     uint8_t* cur = zbuf[0];
     uint8_t* next = zbuf[1];
-    doubleRow(0, cur);
+    Rows::zoom(j.srcRow(0), cur, nullptr);
+    std::memcpy(cur + ZROW24, cur + ZROW24 - 3, 3);
     for (int y = 0; y < SRC_H; y++) {
         const bool lastRow = y == SRC_H - 1;
-        if (!lastRow)
-            doubleRow(y + 1, next);
+        if (!lastRow) {
+            Rows::zoom(j.srcRow(y + 1), next, nullptr);
+            std::memcpy(next + ZROW24, next + ZROW24 - 3, 3);
+        }
         uint8_t* d = j.dstRow(2 * y);
         uint8_t* e = d + j.dstPitch;
         for (int i = 0; i < ZROW24; i += 16) {
@@ -543,57 +685,28 @@ void bilinearSimd24(const Job& j)
     }
 }
 
-// Widens a row of 320 24-bit pixels to 32-bit lanes at w[1..320], with the
-// edge pixels repeated in w[0] and w[321].
-inline void widenRow24(const uint8_t* s, uint32_t* w)
+// Widens row y into w[1..320] and repeats its edge pixels in w[0] and w[321].
+template <typename Rows>
+inline void widenRow24(const Job& j, int y, uint32_t* w)
 {
-    for (int g = 0; g < SRC_W / GROUP24; g++) {
-        uint64_t a, b, c, d;
-        unpack4x24(s + g * 3 * GROUP24, &a, &b, &c, &d);
-        const uint64_t ab = a | b << 32;
-        const uint64_t cd = c | d << 32;
-        std::memcpy(w + 1 + g * GROUP24, &ab, sizeof ab);
-        std::memcpy(w + 3 + g * GROUP24, &cd, sizeof cd);
-    }
+    Rows::widen(j.srcRow(y), w);
     w[0] = w[1];
     w[SRC_W + 1] = w[SRC_W];
 }
 
-// Four 32-bit lanes of 24-bit pixels squeezed into their 12 packed bytes,
-// left in bytes 0..11.
-inline __m128i narrow4(__m128i v)
-{
-    const __m128i low24 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
-    const __m128i high32 = _mm_set_epi32(-1, 0, -1, 0);
-    const __m128i lane0 = _mm_set_epi32(0, 0, -1, -1);
-    // Each 64-bit half: pixel 0 in bytes 0..2, pixel 1 in bytes 3..5.
-    const __m128i pairs = _mm_or_si128(_mm_and_si128(v, low24), _mm_srli_epi64(_mm_and_si128(v, high32), 8));
-    // Move the upper half's six bytes down against the lower half's.
-    return _mm_or_si128(_mm_and_si128(pairs, lane0), _mm_srli_si128(_mm_andnot_si128(lane0, pairs), 2));
-}
-
-// Stores eight 24-bit pixels, held in two registers of four, as 24 bytes.
-inline void storeNarrow8(uint8_t* d, __m128i first, __m128i second)
-{
-    const __m128i a = narrow4(first);
-    const __m128i b = narrow4(second);
-    storeV(d, _mm_or_si128(a, _mm_slli_si128(b, 12)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm_srli_si128(b, 4));
-}
-
-template <bool blend>
-void scale2xSimd24(const Job& j)
+template <typename Rows, bool blend>
+inline void scale2xSimd24(const Job& j)
 {
     alignas(16) uint32_t wide[3][WIDE_ROW] = {};
     const __m128i notLow = _mm_set1_epi32(static_cast<int>(NOT_LOW_BIT24));
     uint32_t* up = wide[0];
     uint32_t* mid = wide[1];
     uint32_t* down = wide[2];
-    widenRow24(j.srcRow(0), mid);
+    widenRow24<Rows>(j, 0, mid);
     std::memcpy(up, mid, sizeof wide[0]);
     for (int y = 0; y < SRC_H; y++) {
         if (y < SRC_H - 1)
-            widenRow24(j.srcRow(y + 1), down);
+            widenRow24<Rows>(j, y + 1, down);
         else
             std::memcpy(down, mid, sizeof wide[0]);
         uint8_t* d = j.dstRow(2 * y);
@@ -611,8 +724,8 @@ void scale2xSimd24(const Job& j)
             const __m128i tr = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(u, r)), fromU, p);
             const __m128i bl = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(l, dn)), fromD, p);
             const __m128i br = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(r, dn)), fromD, p);
-            storeNarrow8(d + x * 6, _mm_unpacklo_epi32(tl, tr), _mm_unpackhi_epi32(tl, tr));
-            storeNarrow8(e + x * 6, _mm_unpacklo_epi32(bl, br), _mm_unpackhi_epi32(bl, br));
+            Rows::narrow8(d + x * 6, _mm_unpacklo_epi32(tl, tr), _mm_unpackhi_epi32(tl, tr));
+            Rows::narrow8(e + x * 6, _mm_unpacklo_epi32(bl, br), _mm_unpackhi_epi32(bl, br));
         }
         uint32_t* t = up;
         up = mid;
@@ -621,14 +734,36 @@ void scale2xSimd24(const Job& j)
     }
 }
 
-constexpr Kernel SIMD_KERNELS[FILTER_COUNT][LAYOUT_COUNT] = {
-    {zoomSimd16, zoomSimd24},
-    {scale2xSimd16<false>, scale2xSimd24<false>},
-    {scanlineSimd16, scanlineSimd24},
-    {bilinearSimd16, bilinearSimd24},
-    {scale2xSimd16<true>, scale2xSimd24<true>},
+// The SSSE3 kernels: compiled for SSSE3 as a whole (flatten pulls the shared
+// kernel bodies in), called only when the processor has it.
+__attribute__((target("ssse3"), flatten)) void zoomSsse3(const Job& j) { zoomSimd24<Ssse3Rows>(j); }
+__attribute__((target("ssse3"), flatten)) void scanlineSsse3(const Job& j) { scanlineSimd24<Ssse3Rows>(j); }
+__attribute__((target("ssse3"), flatten)) void bilinearSsse3(const Job& j) { bilinearSimd24<Ssse3Rows>(j); }
+__attribute__((target("ssse3"), flatten)) void scale2xSsse3(const Job& j) { scale2xSimd24<Ssse3Rows, false>(j); }
+__attribute__((target("ssse3"), flatten)) void antiAliasSsse3(const Job& j) { scale2xSimd24<Ssse3Rows, true>(j); }
+
+// SSE2-only kernels for 24-bit pixels.
+void zoomSse2(const Job& j) { zoomSimd24<Sse2Rows>(j); }
+void scanlineSse2(const Job& j) { scanlineSimd24<Sse2Rows>(j); }
+void bilinearSse2(const Job& j) { bilinearSimd24<Sse2Rows>(j); }
+void scale2xSse2(const Job& j) { scale2xSimd24<Sse2Rows, false>(j); }
+void antiAliasSse2(const Job& j) { scale2xSimd24<Sse2Rows, true>(j); }
+
+// Columns: 16-bit pixels, 24-bit pixels with SSE2 only, 24-bit pixels with SSSE3.
+constexpr Kernel SIMD_KERNELS[FILTER_COUNT][3] = {
+    {zoomSimd16, zoomSse2, zoomSsse3},
+    {scale2xSimd16<false>, scale2xSse2, scale2xSsse3},
+    {scanlineSimd16, scanlineSse2, scanlineSsse3},
+    {bilinearSimd16, bilinearSse2, bilinearSsse3},
+    {scale2xSimd16<true>, antiAliasSse2, antiAliasSsse3},
 };
 static_assert(sizeof(SIMD_KERNELS) / sizeof(SIMD_KERNELS[0]) == FILTER_COUNT, "one row per filter");
+
+bool detectSsse3()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
 #endif
 
 // Locks fscreen then screen, runs the filter, unlocks in reverse order.
@@ -650,7 +785,7 @@ void run(FilterId filter)
         Kernel kernel = SCALAR_KERNELS[filter][layout];
 #ifdef __SSE2__
         if (scalingUseSimd)
-            kernel = SIMD_KERNELS[filter][layout];
+            kernel = SIMD_KERNELS[filter][layout == 0 ? 0 : scalingUseSsse3 && scalingHasSsse3 ? 2 : 1];
 #endif
         kernel(job);
     }

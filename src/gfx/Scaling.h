@@ -3,7 +3,8 @@
 // each surface's pitch. flipScreen picks one by ScalingMethod.
 // Every filter has a portable scalar form and, where the compiler targets SSE2,
 // a vector form that yields the same pixels; scalingUseSimd chooses between
-// them. A filter leaves fscreen untouched when either surface is missing, too
+// them. The 24-bit vector forms shuffle bytes with SSSE3 when the processor
+// has it (checked at start-up), else they make do with SSE2 shifts. A filter leaves fscreen untouched when either surface is missing, too
 // small, or the two disagree on bytes per pixel.
 #pragma once
 
@@ -18,5 +19,7 @@ void Bilinear2();   // doubling with averaged in-between pixels
 // steps while flat areas and straight edges stay exactly as zoom2 draws them.
 void antiAlias2();
 
-extern const bool scalingHasSimd;  // true when the SSE2 forms are compiled in
-extern bool scalingUseSimd;        // true: use the SSE2 forms when compiled in; false: the scalar forms
+extern const bool scalingHasSimd;   // true when the SSE2 forms are compiled in
+extern const bool scalingHasSsse3;  // true when the SSE2 forms are compiled in and the processor has SSSE3
+extern bool scalingUseSimd;         // true: use the vector forms when compiled in; false: the scalar forms
+extern bool scalingUseSsse3;        // true: 24-bit vector forms use SSSE3 when the processor has it

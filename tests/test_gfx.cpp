@@ -15,6 +15,7 @@
 #include "common/filewriters.h"
 #include "game/blocks.h"
 #include "game/level.h"
+#include "gfx/Scaling.h"
 #include "gfx/gfx_sdl.h"
 #include "store/winrga.h"
 #include "support_scratch.h"
@@ -339,31 +340,63 @@ TEST_P(Gfx, ImagesFarOffTheSurfaceDoNotWrapAround)
     SDL_FreeSurface(img);
 }
 
+// The display's visible pixels, row by row.
+std::vector<uint8_t> displayBytes()
+{
+    std::vector<uint8_t> bytes;
+    SDL_LockSurface(fscreen);
+    const auto* pixels = static_cast<const uint8_t*>(fscreen->pixels);
+    const size_t row = static_cast<size_t>(fscreen->w) * fscreen->format->BytesPerPixel;
+    for (int y = 0; y < fscreen->h; y++)
+        bytes.insert(bytes.end(), pixels + static_cast<size_t>(y) * fscreen->pitch,
+                     pixels + static_cast<size_t>(y) * fscreen->pitch + row);
+    SDL_UnlockSurface(fscreen);
+    return bytes;
+}
+
+// A frame on which every filter gives a different picture: a diagonal line,
+// a staircase and single pixels over a flat background.
+void paintFilterProbe()
+{
+    fillRect(screen, 0, 0, SCREEN_W, SCREEN_H, LGREY);
+    for (int i = 0; i < 60; i++) {
+        fillRect(screen, 20 + i, 20 + i, 1, 1, BLUE);
+        fillRect(screen, 150 + i, 40 + i / 3, 1, 1, DRED);
+    }
+    fillRect(screen, 250, 100, 1, 1, RED);
+    fillRect(screen, 0, 239, 319, 1, BLACK);
+}
+
 TEST_P(Gfx, FlipPresentsThroughTheChosenFilter)
 {
-    SDL_Flip(screen);
+    paintFilterProbe();
     flipScreen();  // unscaled: just the display's own flip
+    EXPECT_EQ(fscreen, nullptr);
 
-    const int methods[] = {1, 2, 3, 4, 5, 9};
-    for (int method : methods) {
-        openVideo(GetParam(), method);
+    void (*const filters[])() = {zoom2, Scale2X, Scanline2x, Bilinear2, antiAlias2};
+    std::vector<std::vector<uint8_t>> expected;
+    openVideo(GetParam(), 1);
+    ASSERT_NE(fscreen, nullptr);
+    paintFilterProbe();
+    for (auto filter : filters) {
+        filter();
+        expected.push_back(displayBytes());
+    }
+    for (size_t a = 0; a < expected.size(); a++)
+        for (size_t b = a + 1; b < expected.size(); b++)
+            ASSERT_NE(expected[a], expected[b]) << "the probe frame cannot tell filters " << a << " and " << b << " apart";
+
+    const struct {
+        int method;
+        size_t filter;  // index into filters
+    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        openVideo(GetParam(), c.method);
         ASSERT_NE(fscreen, nullptr);
-        fillRect(screen, 0, 0, SCREEN_W, SCREEN_H, LGREY);
-        fillRect(screen, 100, 100, 1, 1, BLUE);
+        paintFilterProbe();
         fillRect(fscreen, 0, 0, ZOOM_W, ZOOM_H, SDL_MapRGB(fscreen->format, 0, 255, 0));
         flipScreen();
-        const uint32_t grey = pixelRGB(screen, 0, 0);
-        // Every filter fills the display from the frame: the far corners and
-        // the blue pixel's block come from it, not from what was there before.
-        EXPECT_EQ(pixelRGB(fscreen, 0, 0), grey) << "method " << method;
-        EXPECT_EQ(pixelRGB(fscreen, 200, 200), pixelRGB(screen, 100, 100)) << "method " << method;
-        const uint32_t oddRow = pixelRGB(fscreen, 10, 11);
-        if (method == 3) {
-            EXPECT_NE(oddRow, grey) << "scanlines darken odd rows";
-        } else if (method != 5) {
-            EXPECT_EQ(oddRow, grey) << "method " << method;
-        }
-        EXPECT_NE(pixelRGB(fscreen, ZOOM_W - 1, ZOOM_H - 2), 0x00FF00u) << "method " << method;
+        EXPECT_EQ(displayBytes(), expected[c.filter]) << "method " << c.method;
     }
 }
 

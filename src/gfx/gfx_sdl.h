@@ -1,9 +1,12 @@
-// Graphics layer. Owns the video mode, the 320 x 240 drawing surface `screen`
-// on which everything is drawn, the named colours, image loading from the gfx
-// archive with the magenta colour key, the few drawing primitives the game
-// uses and the presentation of a finished frame (directly, or through a 2x
-// filter into the 640 x 480 display `fscreen`). Called by every module that
-// draws; only the filters write into `fscreen`.
+// Graphics layer and sprite fonts. Owns the video mode, the 320 x 240 drawing
+// surface `screen` on which everything is drawn, the named colours, image
+// loading from the gfx archive with the magenta colour key, the few drawing
+// primitives the game uses, the two glyph tables with the text routines, and
+// the presentation of a finished frame (directly, or through a 2x filter into
+// the 640 x 480 display `fscreen`). Called by every module that draws; only
+// the filters write into `fscreen`. Positions are plain ints: anything that
+// lies wholly off its surface is dropped before SDL's 16-bit rectangles could
+// wrap it back into view.
 #pragma once
 
 #include <SDL.h>
@@ -26,9 +29,13 @@ extern SDL_Surface* black;    // 320 x 192 black overlay with per-surface alpha 
 // The named colours, mapped into screen's pixel format by gfxInitColors.
 extern uint32_t BLACK, RED, DRED, BLUE, DBLUE, PURPLE, GREY, LGREY, DGREY;
 
+// Opens the display chosen by fs, ScalingMethod and bpp and returns the
+// surface to store in `screen`: the 320 x 240 display itself, or (scaled) a
+// work surface in the 640 x 480 display's format. Null when the unscaled mode
+// is refused; a refused scaled mode is fatal.
 SDL_Surface* gfxSetVideoMode();
-void gfxInitColors();
-void gfxPrepareBlackScreen();
+void gfxInitColors();          // maps the named colours into screen's format
+void gfxPrepareBlackScreen();  // builds `black`
 
 // Loads "name.bmp" from the gfx archive, keyed on (r, g, b) when useKey is
 // non-zero, converted to screen's format. Never returns on failure.
@@ -44,10 +51,10 @@ void drawSprite(int x, int y, int index);  // blocks[index] at world (x, y), cul
 // -15..192. Pieces outside the surface are clipped by the blit.
 bool spriteOnScreen(int x, int y);
 void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour);
-void darken();
+void darken();  // halves the playfield rows 0..191 of screen; the status bar stays
 void freeSurface(SDL_Surface* surface);
-void flipScreen();
-void gfxShutdown();
+void flipScreen();   // presents screen, through the filter ScalingMethod picks when scaled
+void gfxShutdown();  // frees `black` and the scaled work surface; the display goes with SDL_Quit
 
 // Sprite fonts. A glyph table is a calloc'd array of glyph surfaces ended by a
 // null entry; entry i draws character code 32 + i. Every glyph of a table has

@@ -36,6 +36,23 @@ constexpr char ZERO_PAD[MAX_ZERO_GLYPHS + 1] = "00000000";
 static_assert(sizeof(ZERO_PAD) == MAX_ZERO_GLYPHS + 1, "one zero per padded glyph");
 constexpr const char* DUMP_FILE = "fuu.xxx";  // raw bytes of an image that failed to decode
 
+struct NamedColour {
+    uint32_t* pixel;
+    Uint8 r, g, b;
+};
+constexpr NamedColour NAMED_COLOURS[] = {
+    {&BLACK, 0, 0, 0},
+    {&RED, 255, 0, 0},
+    {&DRED, 128, 0, 0},
+    {&BLUE, 0, 0, 255},
+    {&DBLUE, 0, 0, 128},
+    {&PURPLE, 255, 0, 255},
+    {&GREY, 128, 128, 128},
+    {&LGREY, 192, 192, 192},
+    {&DGREY, 96, 96, 96},
+};
+static_assert(sizeof(NAMED_COLOURS) / sizeof(NAMED_COLOURS[0]) == 9, "one row per named colour");
+
 enum ScalingFilter { SCALE_NONE = 0, SCALE_ZOOM2, SCALE_SCALE2X, SCALE_SCANLINE, SCALE_BILINEAR, SCALE_ANTIALIAS };
 
 bool quitRegistered = false;  // SDL_Quit is handed to atexit once per process
@@ -118,16 +135,8 @@ SDL_Surface* gfxSetVideoMode()
 
 void gfxInitColors()
 {
-    const SDL_PixelFormat* f = screen->format;
-    BLACK = SDL_MapRGB(f, 0, 0, 0);
-    RED = SDL_MapRGB(f, 255, 0, 0);
-    DRED = SDL_MapRGB(f, 128, 0, 0);
-    BLUE = SDL_MapRGB(f, 0, 0, 255);
-    DBLUE = SDL_MapRGB(f, 0, 0, 128);
-    PURPLE = SDL_MapRGB(f, 255, 0, 255);
-    GREY = SDL_MapRGB(f, 128, 128, 128);
-    LGREY = SDL_MapRGB(f, 192, 192, 192);
-    DGREY = SDL_MapRGB(f, 96, 96, 96);
+    for (const NamedColour& c : NAMED_COLOURS)
+        *c.pixel = SDL_MapRGB(screen->format, c.r, c.g, c.b);
 }
 
 void gfxPrepareBlackScreen()

@@ -384,12 +384,13 @@ void scale2xSimd16(const Job& j)
             __m128i l, r;
             sides16(s, b, p, &l, &r);
             const __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(u, dn), _mm_cmpeq_epi16(l, r));
-            const __m128i fromU = blend ? mean16(u, p, notLow) : u;
-            const __m128i fromD = blend ? mean16(dn, p, notLow) : dn;
-            const __m128i tl = select(_mm_andnot_si128(keep, _mm_cmpeq_epi16(l, u)), fromU, p);
-            const __m128i tr = select(_mm_andnot_si128(keep, _mm_cmpeq_epi16(u, r)), fromU, p);
-            const __m128i bl = select(_mm_andnot_si128(keep, _mm_cmpeq_epi16(l, dn)), fromD, p);
-            const __m128i br = select(_mm_andnot_si128(keep, _mm_cmpeq_epi16(r, dn)), fromD, p);
+            // What a borrowed cell changes in P, cleared where the pixel keeps all four.
+            const __m128i changeU = _mm_andnot_si128(keep, _mm_xor_si128(blend ? mean16(u, p, notLow) : u, p));
+            const __m128i changeD = _mm_andnot_si128(keep, _mm_xor_si128(blend ? mean16(dn, p, notLow) : dn, p));
+            const __m128i tl = _mm_xor_si128(p, _mm_and_si128(changeU, _mm_cmpeq_epi16(l, u)));
+            const __m128i tr = _mm_xor_si128(p, _mm_and_si128(changeU, _mm_cmpeq_epi16(u, r)));
+            const __m128i bl = _mm_xor_si128(p, _mm_and_si128(changeD, _mm_cmpeq_epi16(l, dn)));
+            const __m128i br = _mm_xor_si128(p, _mm_and_si128(changeD, _mm_cmpeq_epi16(r, dn)));
             storePair16(d, b, tl, tr);
             storePair16(e, b, bl, br);
         }
@@ -718,12 +719,13 @@ inline void scale2xSimd24(const Job& j)
             const __m128i u = loadV(up + 1 + x);
             const __m128i dn = loadV(down + 1 + x);
             const __m128i keep = _mm_or_si128(_mm_cmpeq_epi32(u, dn), _mm_cmpeq_epi32(l, r));
-            const __m128i fromU = blend ? mean32(u, p, notLow) : u;
-            const __m128i fromD = blend ? mean32(dn, p, notLow) : dn;
-            const __m128i tl = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(l, u)), fromU, p);
-            const __m128i tr = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(u, r)), fromU, p);
-            const __m128i bl = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(l, dn)), fromD, p);
-            const __m128i br = select(_mm_andnot_si128(keep, _mm_cmpeq_epi32(r, dn)), fromD, p);
+            // What a borrowed cell changes in P, cleared where the pixel keeps all four.
+            const __m128i changeU = _mm_andnot_si128(keep, _mm_xor_si128(blend ? mean32(u, p, notLow) : u, p));
+            const __m128i changeD = _mm_andnot_si128(keep, _mm_xor_si128(blend ? mean32(dn, p, notLow) : dn, p));
+            const __m128i tl = _mm_xor_si128(p, _mm_and_si128(changeU, _mm_cmpeq_epi32(l, u)));
+            const __m128i tr = _mm_xor_si128(p, _mm_and_si128(changeU, _mm_cmpeq_epi32(u, r)));
+            const __m128i bl = _mm_xor_si128(p, _mm_and_si128(changeD, _mm_cmpeq_epi32(l, dn)));
+            const __m128i br = _mm_xor_si128(p, _mm_and_si128(changeD, _mm_cmpeq_epi32(r, dn)));
             Rows::narrow8(d + x * 6, _mm_unpacklo_epi32(tl, tr), _mm_unpackhi_epi32(tl, tr));
             Rows::narrow8(e + x * 6, _mm_unpacklo_epi32(bl, br), _mm_unpackhi_epi32(bl, br));
         }

@@ -467,22 +467,42 @@ inline __m128i darkBytes(__m128i v)
 // Sse2Rows works with shifts and masks; Ssse3Rows shuffles bytes and is used
 // when the processor has SSSE3.
 struct Sse2Rows {
+    // Eight pixels per step: two groups of four, one in each 64-bit half,
+    // doubled with shifts into three words per group.
     static void zoom(const uint8_t* s, uint8_t* d, uint8_t* dark)
     {
-        for (int g = 0; g < SRC_W / GROUP24; g++) {
-            uint64_t a, b, c, e;
-            unpack4x24(s + g * 3 * GROUP24, &a, &b, &c, &e);
-            const uint64_t w0 = a | a << 24 | b << 48;
-            const uint64_t w1 = b >> 16 | b << 8 | c << 32 | c << 56;
-            const uint64_t w2 = c >> 8 | e << 16 | e << 40;
-            uint8_t* out = d + g * 6 * GROUP24;
-            store64(out, w0);
-            store64(out + 8, w1);
-            store64(out + 16, w2);
+        const __m128i low24 = _mm_set1_epi64x(MASK24);
+        const __m128i low8 = _mm_set1_epi64x(0xFF);
+        for (int g = 0; g < SRC_W / 8; g++) {
+            const uint8_t* in = s + g * 24;
+            const __m128i lo = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
+                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 12)));
+            const __m128i hi = _mm_srli_epi64(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 4)),
+                                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 16))),
+                                              32);
+            const __m128i a = _mm_and_si128(lo, low24);
+            const __m128i b = _mm_and_si128(_mm_srli_epi64(lo, 24), low24);
+            const __m128i c = _mm_or_si128(_mm_srli_epi64(lo, 48), _mm_slli_epi64(_mm_and_si128(hi, low8), 16));
+            const __m128i e = _mm_srli_epi64(hi, 8);
+            const __m128i w0 = _mm_or_si128(_mm_or_si128(a, _mm_slli_epi64(a, 24)), _mm_slli_epi64(b, 48));
+            const __m128i w1 = _mm_or_si128(_mm_or_si128(_mm_srli_epi64(b, 16), _mm_slli_epi64(b, 8)),
+                                            _mm_or_si128(_mm_slli_epi64(c, 32), _mm_slli_epi64(c, 56)));
+            const __m128i w2 = _mm_or_si128(_mm_or_si128(_mm_srli_epi64(c, 8), _mm_slli_epi64(e, 16)), _mm_slli_epi64(e, 40));
+            // First group's three words, then the second's.
+            const __m128i o0 = _mm_unpacklo_epi64(w0, w1);
+            const __m128i o1 = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(w2), _mm_castsi128_pd(w0), 2));
+            const __m128i o2 = _mm_unpackhi_epi64(w1, w2);
+            uint8_t* out = d + g * 48;
+            storeV(out, o0);
+            storeV(out + 16, o1);
+            storeV(out + 32, o2);
+            if (dark != nullptr) {
+                uint8_t* q = dark + g * 48;
+                storeV(q, darkBytes(o0));
+                storeV(q + 16, darkBytes(o1));
+                storeV(q + 32, darkBytes(o2));
+            }
         }
-        if (dark != nullptr)
-            for (int i = 0; i < ZROW24; i += 16)
-                storeV(dark + i, darkBytes(loadV(d + i)));
     }
 
     static void widen(const uint8_t* s, uint32_t* w)

@@ -298,7 +298,9 @@ TEST_F(Loading, WakingOutsideTheMapDoesNothing) {
     EXPECT_EQ(mapData, before);
     EXPECT_EQ(activeMonsters(), 0);
     tileScan(30 * TILE - 1);
-    EXPECT_EQ(activeMonsters(), 1);
+    ASSERT_EQ(activeMonsters(), 1);
+    EXPECT_EQ(monst[0].x, 29 * TILE);  // on the grid, whatever pixel of the column was asked
+    EXPECT_EQ(monst[0].y, 3 * TILE);
 }
 
 // Runs in a folder holding maps/test.bin, the loose map of the test mode.

@@ -79,13 +79,15 @@ void setStart(int x, int y, int fixed) {
 
 void tileScan(int x) {
     if (x < 0 || x >= mapLength * TILE) return;
+    // Monsters start on the grid even when the caller's x lies inside the column.
+    const int left = (x / TILE) * TILE;
     const size_t base = static_cast<size_t>(x / TILE) * MAP_ROWS;
     for (int row = 0; row < MAP_ROWS; row++) {
         const size_t k = base + static_cast<size_t>(row);
         if (k >= mapData.size()) return;
         for (const Wake& w : WAKES) {
             if (mapData[k] != w.cell) continue;
-            if (w.kind != 0) startMonster(x, row * TILE, w.kind);
+            if (w.kind != 0) startMonster(left, row * TILE, w.kind);
             writeBoth(k, w.becomes);
             break;
         }

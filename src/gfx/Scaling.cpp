@@ -275,10 +275,12 @@ static_assert(sizeof(SCALAR_KERNELS) / sizeof(SCALAR_KERNELS[0]) == FILTER_COUNT
 constexpr int LANES16 = 8;                  // 16-bit pixels per register
 constexpr int BLOCKS16 = SRC_W / LANES16;   // registers per source row
 static_assert(SRC_W % LANES16 == 0, "16-bit rows are whole registers");
-constexpr int ROW24 = SRC_W * 3;            // bytes per 24-bit source row
 constexpr int ZROW24 = DST_W * 3;           // bytes per 24-bit destination row
-constexpr int GROUP24 = 4;                  // 24-bit pixels widened or doubled per step
-static_assert(SRC_W % GROUP24 == 0, "24-bit rows are whole groups");
+constexpr int GROUP24 = 4;                  // 24-bit pixels unpacked into words at a time
+constexpr int STEP24 = 2 * GROUP24;         // 24-bit pixels per step of the row loops: 24 source bytes
+constexpr int STEP24_IN = STEP24 * 3;       // source bytes per step
+constexpr int STEP24_OUT = STEP24 * 6;      // doubled bytes per step: three registers
+static_assert(SRC_W % STEP24 == 0, "24-bit rows are whole steps");
 static_assert(ZROW24 % 16 == 0, "24-bit destination rows are whole registers");
 constexpr int WIDE_ROW = SRC_W + 4;         // 32-bit pixels per widened row: edge copies on both sides, plus slack
 constexpr int ZBUF24 = ZROW24 + 32;         // bytes per doubled-row buffer: the row, a copy of its last pixel, slack
@@ -305,8 +307,6 @@ inline uint32_t load32(const uint8_t* p)
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-
-inline void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
 
 // Left and right neighbours of the eight 16-bit pixels starting at pixel
 // 8 * block of row s; at the row's ends the pixel itself.
@@ -473,8 +473,8 @@ struct Sse2Rows {
     {
         const __m128i low24 = _mm_set1_epi64x(MASK24);
         const __m128i low8 = _mm_set1_epi64x(0xFF);
-        for (int g = 0; g < SRC_W / 8; g++) {
-            const uint8_t* in = s + g * 24;
+        for (int g = 0; g < SRC_W / STEP24; g++) {
+            const uint8_t* in = s + g * STEP24_IN;
             const __m128i lo = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 12)));
             const __m128i hi = _mm_srli_epi64(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 4)),
@@ -492,12 +492,12 @@ struct Sse2Rows {
             const __m128i o0 = _mm_unpacklo_epi64(w0, w1);
             const __m128i o1 = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(w2), _mm_castsi128_pd(w0), 2));
             const __m128i o2 = _mm_unpackhi_epi64(w1, w2);
-            uint8_t* out = d + g * 48;
+            uint8_t* out = d + g * STEP24_OUT;
             storeV(out, o0);
             storeV(out + 16, o1);
             storeV(out + 32, o2);
             if (dark != nullptr) {
-                uint8_t* q = dark + g * 48;
+                uint8_t* q = dark + g * STEP24_OUT;
                 storeV(q, darkBytes(o0));
                 storeV(q + 16, darkBytes(o1));
                 storeV(q + 32, darkBytes(o2));
@@ -602,17 +602,17 @@ struct Ssse3Rows {
         const __m128i c0 = loadV(ZOOM_SHUFFLE[0].at);
         const __m128i c1 = loadV(ZOOM_SHUFFLE[1].at);
         const __m128i c2 = loadV(ZOOM_SHUFFLE[2].at);
-        for (int g = 0; g < SRC_W / 8; g++) {
-            const uint8_t* in = s + g * 24;
+        for (int g = 0; g < SRC_W / STEP24; g++) {
+            const uint8_t* in = s + g * STEP24_IN;
             const __m128i o0 = _mm_shuffle_epi8(loadV(in), c0);
             const __m128i o1 = _mm_shuffle_epi8(loadV(in + 4), c1);
             const __m128i o2 = _mm_shuffle_epi8(loadV(in + 8), c2);
-            uint8_t* out = d + g * 48;
+            uint8_t* out = d + g * STEP24_OUT;
             storeV(out, o0);
             storeV(out + 16, o1);
             storeV(out + 32, o2);
             if (dark != nullptr) {
-                uint8_t* q = dark + g * 48;
+                uint8_t* q = dark + g * STEP24_OUT;
                 storeV(q, darkBytes(o0));
                 storeV(q + 16, darkBytes(o1));
                 storeV(q + 32, darkBytes(o2));
@@ -624,10 +624,10 @@ struct Ssse3Rows {
     {
         const __m128i lo = loadV(WIDEN_LOW.at);
         const __m128i hi = loadV(WIDEN_HIGH.at);
-        for (int g = 0; g < SRC_W / 8; g++) {
-            const uint8_t* in = s + g * 24;
-            storeV(w + 1 + g * 8, _mm_shuffle_epi8(loadV(in), lo));
-            storeV(w + 5 + g * 8, _mm_shuffle_epi8(loadV(in + 8), hi));
+        for (int g = 0; g < SRC_W / STEP24; g++) {
+            const uint8_t* in = s + g * STEP24_IN;
+            storeV(w + 1 + g * STEP24, _mm_shuffle_epi8(loadV(in), lo));
+            storeV(w + 1 + g * STEP24 + GROUP24, _mm_shuffle_epi8(loadV(in + 8), hi));
         }
     }
 

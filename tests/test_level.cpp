@@ -13,6 +13,7 @@
 
 #include "common/rgawrite.h"
 #include "game/anims.h"
+#include "game/blocks.h"
 #include "game/defines.h"
 #include "game/level.h"
 #include "game/monsters.h"
@@ -286,6 +287,10 @@ TEST_F(Loading, CellsWithoutAnImageAreKeptAndSolid) {
     load(LevelFile(30).set(8, 11, 250).set(9, 11, 255));
     EXPECT_EQ(cell(8, 11), 250);
     EXPECT_EQ(cell(9, 11), 255);
+    EXPECT_EQ(isSolidPos(8 * 16 + 3, 11 * 16 + 3), 1);
+    EXPECT_EQ(isSolidPos(9 * 16 + 15, 11 * 16 + 15), 1);
+    EXPECT_EQ(isLeathalPos(8 * 16 + 3, 11 * 16 + 3), 0);
+    EXPECT_EQ(isPushPos(8 * 16 + 3, 11 * 16 + 3), 0);
 }
 
 TEST_F(Loading, WakingOutsideTheMapDoesNothing) {
@@ -379,12 +384,16 @@ TEST(RefusedLevel, MalformedFilesAreFatal) {
 }
 
 TEST(RefusedLevel, TheSmallestValidLevelLoads) {
-    packMaps({{"kwelt307", LevelFile(MAP_MIN_COLUMNS).set(1, 3, BLK_RING).door(19, 10).bytes()}});
+    std::vector<uint8_t> bytes = LevelFile(MAP_MIN_COLUMNS).set(1, 3, BLK_RING).door(19, 10).bytes();
+    bytes.insert(bytes.end(), {BLK_RING, BLK_RING, BLK_PLATFORM});  // bytes after the last cell are ignored
+    packMaps({{"kwelt307", bytes}});
     setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
     loadLevel("kwelt307");
     EXPECT_EQ(mapLength, MAP_MIN_COLUMNS);
     EXPECT_EQ(stars, 1);
     EXPECT_EQ(cell(20, 11), BLK_DOOR_CLOSED_BR);
+    EXPECT_EQ(pcount, 0);
+    EXPECT_EQ(mapData.size(), static_cast<size_t>(MAP_MIN_COLUMNS * MAP_ROWS));
 }
 
 }  // namespace

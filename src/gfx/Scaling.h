@@ -4,7 +4,9 @@
 // Every filter has a portable scalar form and, where the compiler targets SSE2,
 // a vector form that yields the same pixels; scalingUseSimd chooses between
 // them. The 24-bit vector forms shuffle bytes with SSSE3 when the processor
-// has it (checked at start-up), else they make do with SSE2 shifts. A filter leaves fscreen untouched when either surface is missing, too
+// has it (checked at start-up), else they make do with SSE2 shifts. No form
+// branches on pixel values, so a busy frame costs what a flat one does.
+// A filter leaves fscreen untouched when either surface is missing, too
 // small, or the two disagree on bytes per pixel.
 #pragma once
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <random>
@@ -507,6 +507,38 @@ TEST(ScalingPaths, VectorAndScalarFormsGiveIdenticalPixels)
                 screen = nullptr;
                 fscreen = nullptr;
             }
+    usePath(Path::SSSE3);
+}
+
+// The 16-bit masks follow the channel shifts of the display's format: in
+// 5-5-5 the dark mask is 0x4410 and the averaging mask 0xFBDF.
+TEST(ScalingFormats, SixteenBitMasksComeFromTheChannelShifts)
+{
+    for (const Path path : {Path::SCALAR, Path::SSE2}) {
+        if (!usePath(path))
+            continue;
+        SDL_Surface* src = SDL_CreateRGBSurface(0, SW, SH, 16, 0x7C00, 0x03E0, 0x001F, 0);
+        SDL_Surface* dst = SDL_CreateRGBSurface(0, DW, DH, 16, 0x7C00, 0x03E0, 0x001F, 0);
+        ASSERT_NE(src, nullptr);
+        ASSERT_NE(dst, nullptr);
+        screen = src;
+        fscreen = dst;
+        auto at = [](SDL_Surface* s, int x, int y) {
+            return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch) + x;
+        };
+        SDL_FillRect(src, nullptr, 0x7FFF);
+        Scanline2x();
+        EXPECT_EQ(*at(dst, 10, 10), 0x7FFF) << pathName(path);
+        EXPECT_EQ(*at(dst, 10, 11), 0x1104) << pathName(path);
+        *at(src, 21, 5) = 0;  // black right of white
+        Bilinear2();
+        EXPECT_EQ(*at(dst, 41, 10), 0x3DEF) << pathName(path);  // (0x7FFF AND 0xFBDF) / 2
+        EXPECT_EQ(*at(dst, 3, 3), 0x7BDF) << pathName(path);    // white averaged with itself
+        screen = nullptr;
+        fscreen = nullptr;
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
+    }
     usePath(Path::SSSE3);
 }
 

@@ -11,6 +11,7 @@
 #include "common/filewriters.h"
 #include "common/rgawrite.h"
 #include "store/winrga.h"
+#include "support_paths.h"
 #include "support_scratch.h"
 
 namespace {
@@ -198,6 +199,20 @@ TEST_F(Archives, OpenArchivesFindsTheDataFolderOfTheWorkingDirectory)
         EXPECT_EQ(rga_header[k], nullptr);
         EXPECT_EQ(rga_count[k], 0);
     }
+    ASSERT_EQ(chdir(old), 0);
+}
+
+TEST_F(Archives, WithoutADataFolderHereTheOneBesideTheProgramIsUsed)
+{
+    // The test programs live in the build folder, which holds the generated data.
+    char old[1024];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    findDataFolder();
+    EXPECT_EQ(std::string(dataFolder), buildDir() + "/data");
+    ASSERT_EQ(std::system(("mkdir -p " + dir + "/data").c_str()), 0);
+    findDataFolder();
+    EXPECT_STREQ(dataFolder, "./data") << "the working directory's data folder comes first";
     ASSERT_EQ(chdir(old), 0);
 }
 

@@ -210,7 +210,7 @@ TEST_F(Archives, WithoutADataFolderHereTheOneBesideTheProgramIsUsed)
     ASSERT_EQ(chdir(dir.c_str()), 0);
     findDataFolder();
     EXPECT_EQ(std::string(dataFolder), buildDir() + "/data");
-    ASSERT_EQ(std::system(("mkdir -p " + dir + "/data").c_str()), 0);
+    ASSERT_EQ(std::system("mkdir -p data"), 0);
     findDataFolder();
     EXPECT_STREQ(dataFolder, "./data") << "the working directory's data folder comes first";
     ASSERT_EQ(chdir(old), 0);

@@ -96,6 +96,20 @@ TEST(CommandLine, HelpPrintsTheTenLinesAndExitsBeforeSdl)
     EXPECT_EQ(err.rfind("Unable to init SDL", 0), 0u) << err;
 }
 
+TEST(StartUp, MissingPicturesEndWithTheGamesOwnMessage)
+{
+    // An empty data folder in the working directory: SDL, the mixer and the
+    // archives come up, and the first picture (a font sheet) is missing.
+    std::string dir = scratchDir("startup-nodata");
+    ASSERT_EQ(runCommand("mkdir -p " + dir + "/data", nullptr), 0);
+    std::string err;
+    int status = runCommand("cd " + dir + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                builtProgram("kwelt3") + " 2>&1",
+                            &err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.rfind("Error loading gfx file", 0), 0u) << err;
+}
+
 TEST(CommandLine, VolumeConversionTruncates)
 {
     const int cases[][2] = {{0, 0}, {5, 6}, {80, 102}, {100, 128}, {1, 1}, {99, 126}};

@@ -8,6 +8,8 @@
 #include "app/debug.h"
 #include "app/screen.h"
 #include "audio/sound.h"
+#include "game/blocks.h"
+#include "game/level.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 #include "store/winrga.h"
@@ -131,9 +133,12 @@ int exitGame()
         freeSurface(logo);
     if (background != nullptr)
         freeSurface(background);
+    freeBlocks();
     destroyFonts();
     for (int i = 0; i < SFX_COUNT; i++)
         freeSFX(i);
+    if (!mapData.empty())
+        freeLevel();
     closeArchives();
     Mix_CloseAudio();
     SDL_Quit();

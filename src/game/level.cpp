@@ -216,3 +216,10 @@ void loadLevel(const char* name) {
 
     checkpoint = 0;
 }
+
+void freeLevel()
+{
+    std::vector<int>().swap(mapData);
+    std::vector<int>().swap(mapOri);
+    mapLength = 0;
+}

@@ -34,6 +34,8 @@ extern std::vector<int> mapOri;   // base layer: mapData without the push-block 
 // in view. A missing, short or malformed level is fatal ("Can't load file").
 void loadLevel(const char* name);
 void setStart(int x, int y, int fixed);
+// Releases the map and its base layer (the exit path); mapLength becomes 0.
+void freeLevel();
 // Wakes the monsters and traps of the map column holding pixel column x;
 // nothing when x lies outside the map.
 void tileScan(int x);

@@ -1,6 +1,8 @@
 // The paced loop idling for 600 frames (10 s) on the real clock: how much
 // processor time the wait costs per wall-clock second, and how far a frame's
-// end strays from its slot. The busy-wait variant (sleeps replaced by
+// end strays from its slot (median, 99th percentile, worst, and how many
+// frames ended a millisecond or more late; on a virtual machine the worst
+// case mostly measures the host's scheduling). The busy-wait variant (sleeps replaced by
 // nothing) is the reference a spinning pacer would cost.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include "app/fpshelper.h"
 
@@ -35,7 +38,7 @@ void noSleep(uint32_t) {}
 
 void runIdleLoop(benchmark::State& state, bool spin)
 {
-    SDL_Init(SDL_INIT_TIMER);
+    SDL_Init(0);  // starts the millisecond clock without a timer thread
     void (*savedSleep)(uint32_t) = fpsSleepMicros;
     if (spin)
         fpsSleepMicros = noSleep;
@@ -51,17 +54,24 @@ void runIdleLoop(benchmark::State& state, bool spin)
 
         double cpu0 = cpuSeconds(), wall0 = monotonicMs();
         initFPS();
-        double worst = 0;
+        std::vector<double> errors;
         for (int f = 1; f <= FRAMES; f++) {
             // The slot this frame must end at: 17 ms after the previous frame,
             // or 50 ms after the group began for the third of a group.
             uint32_t slot = cntFrames <= 1 ? fpsCurTick + FPS_PERIOD : fpsGrpTick + FPS_GROUP_PERIOD;
             controlFPS();
-            worst = std::max(worst, clockNow() - slot);
+            errors.push_back(clockNow() - slot);
         }
+        std::sort(errors.begin(), errors.end());
+        int lateFrames = 0;  // frames that ended 1 ms or more after their slot
+        for (double e : errors)
+            lateFrames += e >= 1.0 ? 1 : 0;
         double wall = (monotonicMs() - wall0) / 1000.0;
         state.counters["cpu_per_wall"] = (cpuSeconds() - cpu0) / wall;
-        state.counters["max_error_ms"] = worst;
+        state.counters["median_error_ms"] = errors[errors.size() / 2];
+        state.counters["p99_error_ms"] = errors[errors.size() * 99 / 100];
+        state.counters["max_error_ms"] = errors.back();
+        state.counters["late_frames"] = lateFrames;
         state.counters["wall_s"] = wall;
     }
     fpsSleepMicros = savedSleep;

@@ -24,7 +24,7 @@ void sleepMicros(uint32_t micros)
 
 // Below this many milliseconds left, the wait naps in short slices and
 // re-reads the clock, so the frame still ends on its exact millisecond.
-constexpr uint32_t COARSE_SLEEP_MARGIN = 2;
+constexpr uint32_t COARSE_SLEEP_MARGIN = 1;
 constexpr uint32_t NAP_MICROS = 100;
 
 // Waits until the clock reaches `until`, or reads less than `from` (the clock

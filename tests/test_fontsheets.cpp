@@ -26,13 +26,13 @@ constexpr uint32_t MAGENTA = 0xFF00FF;
 constexpr int FIRST_CODE = 32;
 constexpr int DARK_LUMA = 80;  // border colours lie below this brightness, ink above
 
-struct SheetSpec {
+struct SheetLayout {
     const char* name;
     int width, height, cell;
 };
-void PrintTo(const SheetSpec& spec, std::ostream* out) { *out << spec.name; }
+void PrintTo(const SheetLayout& layout, std::ostream* out) { *out << layout.name; }
 
-constexpr SheetSpec SHEETS[] = {
+constexpr SheetLayout SHEETS[] = {
     {"font", 128, 32, 8},
     {"fontbig", 256, 64, 16},
 };
@@ -57,12 +57,12 @@ int luma(uint32_t rgb)
     return (299 * r + 587 * g + 114 * b) / 1000;
 }
 
-Sheet loadSheet(const SheetSpec& spec)
+Sheet loadSheet(const SheetLayout& layout)
 {
     Sheet sheet;
     setArchivePath(RGA_GFX, (buildDir() + "/data/gfx.rga").c_str());
     int size = 0;
-    unsigned char* data = loadRGAFile(RGA_GFX, spec.name, "bmp", &size);
+    unsigned char* data = loadRGAFile(RGA_GFX, layout.name, "bmp", &size);
     if (data == nullptr)
         return sheet;
     SDL_Surface* image = SDL_LoadBMP_RW(SDL_RWFromConstMem(data, size), 1);
@@ -71,7 +71,7 @@ Sheet loadSheet(const SheetSpec& spec)
         return sheet;
     sheet.width = image->w;
     sheet.height = image->h;
-    sheet.cell = spec.cell;
+    sheet.cell = layout.cell;
     sheet.rgb.resize(static_cast<size_t>(image->w) * image->h);
     SDL_LockSurface(image);
     const int bytes = image->format->BytesPerPixel;
@@ -99,7 +99,7 @@ bool hasInk(const Sheet& sheet, int glyph)
     return false;
 }
 
-class FontSheets : public ::testing::TestWithParam<SheetSpec> {
+class FontSheets : public ::testing::TestWithParam<SheetLayout> {
 protected:
     void SetUp() override
     {
@@ -200,6 +200,6 @@ TEST_P(FontSheets, EveryMessageHasItsGlyphs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, FontSheets, ::testing::ValuesIn(SHEETS),
-                         [](const ::testing::TestParamInfo<SheetSpec>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SheetLayout>& info) { return std::string(info.param.name); });
 
 }  // namespace

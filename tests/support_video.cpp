@@ -1,8 +1,10 @@
 #include "support_video.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "common/filewriters.h"
+#include "support_paths.h"
 #include "gfx/gfx_sdl.h"
 #include "store/winrga.h"
 
@@ -33,6 +35,38 @@ std::string useGfxArchive(const std::string& dir, const std::vector<PackItem>& i
 }
 
 void dropGfxArchive() { setArchivePath(RGA_GFX, ""); }
+
+bool loadBuiltPicture(const char* name, int* width, int* height, std::vector<uint32_t>* rgb)
+{
+    setArchivePath(RGA_GFX, (buildDir() + "/data/gfx.rga").c_str());
+    int size = 0;
+    unsigned char* data = loadRGAFile(RGA_GFX, name, "bmp", &size);
+    setArchivePath(RGA_GFX, "");
+    if (data == nullptr)
+        return false;
+    SDL_Surface* image = SDL_LoadBMP_RW(SDL_RWFromConstMem(data, size), 1);
+    std::free(data);
+    if (image == nullptr)
+        return false;
+    *width = image->w;
+    *height = image->h;
+    rgb->assign(static_cast<size_t>(image->w) * image->h, 0);
+    SDL_LockSurface(image);
+    const int bytes = image->format->BytesPerPixel;
+    for (int y = 0; y < image->h; y++) {
+        const auto* row = static_cast<const Uint8*>(image->pixels) + static_cast<ptrdiff_t>(y) * image->pitch;
+        for (int x = 0; x < image->w; x++) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * bytes, static_cast<size_t>(bytes));
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(pixel, image->format, &r, &g, &b);
+            (*rgb)[static_cast<size_t>(y) * image->w + x] = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+        }
+    }
+    SDL_UnlockSurface(image);
+    SDL_FreeSurface(image);
+    return true;
+}
 
 namespace {
 

@@ -20,6 +20,10 @@ void openVideo(int depth, int scaling);
 std::string useGfxArchive(const std::string& dir, const std::vector<PackItem>& items);
 void dropGfxArchive();  // back to the default gfx archive location
 
+// Decodes "<name>.bmp" from the built data/gfx.rga into 0xRRGGBB pixels, row
+// by row. False when the picture is missing or undecodable.
+bool loadBuiltPicture(const char* name, int* width, int* height, std::vector<uint32_t>* rgb);
+
 uint32_t pixelRGB(SDL_Surface* surface, int x, int y);  // 0xRRGGBB, as SDL maps it back
 void putPixelRGB(SDL_Surface* surface, int x, int y, uint32_t rgb);
 SDL_Surface* makeSurfaceLikeScreen(int w, int h, uint32_t rgb);  // filled, unkeyed

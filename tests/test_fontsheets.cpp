@@ -19,6 +19,7 @@
 #include "app/i18n.h"
 #include "store/winrga.h"
 #include "support_paths.h"
+#include "support_video.h"
 
 namespace {
 
@@ -60,33 +61,9 @@ int luma(uint32_t rgb)
 Sheet loadSheet(const SheetLayout& layout)
 {
     Sheet sheet;
-    setArchivePath(RGA_GFX, (buildDir() + "/data/gfx.rga").c_str());
-    int size = 0;
-    unsigned char* data = loadRGAFile(RGA_GFX, layout.name, "bmp", &size);
-    if (data == nullptr)
-        return sheet;
-    SDL_Surface* image = SDL_LoadBMP_RW(SDL_RWFromConstMem(data, size), 1);
-    std::free(data);
-    if (image == nullptr)
-        return sheet;
-    sheet.width = image->w;
-    sheet.height = image->h;
+    if (!loadBuiltPicture(layout.name, &sheet.width, &sheet.height, &sheet.rgb))
+        return Sheet{};
     sheet.cell = layout.cell;
-    sheet.rgb.resize(static_cast<size_t>(image->w) * image->h);
-    SDL_LockSurface(image);
-    const int bytes = image->format->BytesPerPixel;
-    for (int y = 0; y < image->h; y++) {
-        const auto* row = static_cast<const Uint8*>(image->pixels) + static_cast<ptrdiff_t>(y) * image->pitch;
-        for (int x = 0; x < image->w; x++) {
-            Uint32 pixel = 0;
-            std::memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * bytes, static_cast<size_t>(bytes));
-            Uint8 r = 0, g = 0, b = 0;
-            SDL_GetRGB(pixel, image->format, &r, &g, &b);
-            sheet.rgb[static_cast<size_t>(y) * image->w + x] = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-        }
-    }
-    SDL_UnlockSurface(image);
-    SDL_FreeSurface(image);
     return sheet;
 }
 

@@ -446,14 +446,34 @@ TEST_F(Audio, MusicComesFromTheArchiveByNumber)
     ASSERT_TRUE(writeFile("music_test.rga", archive));
     setArchivePath(RGA_MUSIC, "music_test.rga");
 
-    mpLoops = 2;
-    ModPlugFile* module = loadMusic(3);
-    ASSERT_NE(module, nullptr);
-    modules.push_back(module);
-    EXPECT_EQ(mpLoops.load(), MP_LOOP_FOREVER);
-    EXPECT_STREQ(ModPlug_GetName(module), "tiny");
-    EXPECT_EQ(loadMusic(4), nullptr);   // rejected bytes
-    EXPECT_EQ(loadMusic(5), nullptr);   // no such entry
+    // Every load of a numbered tune resets the play count and hands the
+    // renderer the player's settings, whether or not a module comes of it.
+    struct Case {
+        int index;
+        bool loads;
+        int mode;  // a resampling mode no neighbouring case uses
+    };
+    const Case cases[] = {
+        {3, true, MODPLUG_RESAMPLE_SPLINE},
+        {4, false, MODPLUG_RESAMPLE_FIR},      // rejected bytes
+        {5, false, MODPLUG_RESAMPLE_NEAREST},  // no such entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        mpLoops = 2;
+        mpResamplingMode = c.mode;
+        ModPlugFile* module = loadMusic(c.index);
+        mpResamplingMode = MODPLUG_RESAMPLE_LINEAR;
+        ModPlug_Settings settings;
+        ModPlug_GetSettings(&settings);
+        EXPECT_EQ(settings.mResamplingMode, c.mode);
+        EXPECT_EQ(mpLoops.load(), MP_LOOP_FOREVER);
+        EXPECT_EQ(module != nullptr, c.loads);
+        if (module == nullptr)
+            continue;
+        modules.push_back(module);
+        EXPECT_STREQ(ModPlug_GetName(module), "tiny");
+    }
     EXPECT_EQ(loadMusic(-1), nullptr);
     EXPECT_EQ(loadMusic(MUSIC_COUNT), nullptr);
     setArchivePath(RGA_MUSIC, "");

@@ -176,10 +176,11 @@ ModPlugFile* loadMusic(int index)
         return nullptr;
     int size = 0;
     unsigned char* bytes = loadRGAFile(RGA_MUSIC, musix[index], "mod", &size);
-    if (bytes == nullptr)
-        return nullptr;
+    // Even a tune that is missing resets the play count and the renderer.
     mpLoops = MP_LOOP_FOREVER;
     applySettings();
+    if (bytes == nullptr)
+        return nullptr;
     ModPlugFile* module = ModPlug_Load(bytes, size);
     std::free(bytes);
     return module;

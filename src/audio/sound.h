@@ -77,7 +77,8 @@ void playSFX(int index);  // once, on the first free channel; dropped when all a
 void freeSFX(int index);  // harmless for an effect that was never loaded
 
 // Module `index` from the music archive, or null when missing or rejected.
-// The caller owns it and releases it with stopMusic. Sets mpLoops to -1.
+// The caller owns it and releases it with stopMusic. For any index 0..12,
+// found or not, sets mpLoops to -1 and applies the renderer settings.
 ModPlugFile* loadMusic(int index);
 
 // Starts `module` from its beginning at master volume mp_fade, playing it

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "common/filewriters.h"
 #include "support_paths.h"
@@ -35,6 +37,20 @@ std::string useGfxArchive(const std::string& dir, const std::vector<PackItem>& i
 }
 
 void dropGfxArchive() { setArchivePath(RGA_GFX, ""); }
+
+std::vector<uint32_t> paletteColours()
+{
+    std::vector<uint32_t> colours;
+    std::ifstream in(sourceDir() + "/assets/gfx/palette.pal");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string command, character, hex;
+        if (words >> command >> character >> hex && command == "color")
+            colours.push_back(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
+    }
+    return colours;
+}
 
 bool loadBuiltPicture(const char* name, int* width, int* height, std::vector<uint32_t>* rgb)
 {

@@ -24,6 +24,9 @@ void dropGfxArchive();  // back to the default gfx archive location
 // by row. False when the picture is missing or undecodable.
 bool loadBuiltPicture(const char* name, int* width, int* height, std::vector<uint32_t>* rgb);
 
+// The colours (0xRRGGBB) of assets/gfx/palette.pal; empty when it cannot be read.
+std::vector<uint32_t> paletteColours();
+
 uint32_t pixelRGB(SDL_Surface* surface, int x, int y);  // 0xRRGGBB, as SDL maps it back
 void putPixelRGB(SDL_Surface* surface, int x, int y, uint32_t rgb);
 SDL_Surface* makeSurfaceLikeScreen(int w, int h, uint32_t rgb);  // filled, unkeyed

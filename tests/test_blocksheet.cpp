@@ -198,16 +198,8 @@ TEST_F(BlockSheet, FrontSceneryNeverHidesACellCompletely)
 
 TEST_F(BlockSheet, PaintsOnlyWithThePaletteColours)
 {
-    std::set<uint32_t> palette;
-    std::ifstream in(sourceDir() + "/assets/gfx/palette.pal");
-    ASSERT_TRUE(in.good());
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string command, character, hex;
-        if (words >> command >> character >> hex && command == "color")
-            palette.insert(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
-    }
+    const std::vector<uint32_t> colours = paletteColours();
+    const std::set<uint32_t> palette(colours.begin(), colours.end());
     ASSERT_TRUE(palette.count(MAGENTA));
     std::set<uint32_t> foreign;
     for (uint32_t pixel : sheet.rgb)

@@ -460,6 +460,22 @@ inline __m128i darkBytes(__m128i v)
     return _mm_and_si128(_mm_srli_epi16(v, 2), _mm_set1_epi8(0x20));
 }
 
+// Stores step `g` of a doubled 24-bit row (48 bytes in three registers) and,
+// when `dark` is not null, its dark version at the same place of that row.
+inline void storeGroup24(uint8_t* d, uint8_t* dark, int g, __m128i o0, __m128i o1, __m128i o2)
+{
+    uint8_t* out = d + g * STEP24_OUT;
+    storeV(out, o0);
+    storeV(out + 16, o1);
+    storeV(out + 32, o2);
+    if (dark != nullptr) {
+        uint8_t* q = dark + g * STEP24_OUT;
+        storeV(q, darkBytes(o0));
+        storeV(q + 16, darkBytes(o1));
+        storeV(q + 32, darkBytes(o2));
+    }
+}
+
 // Row operations of the 24-bit vector forms, over whole rows of 320 pixels:
 // `zoom` doubles a row into 1920 bytes (and writes its dark version when
 // `dark` is not null), `widen` spreads it to one pixel per 32-bit lane at
@@ -492,16 +508,7 @@ struct Sse2Rows {
             const __m128i o0 = _mm_unpacklo_epi64(w0, w1);
             const __m128i o1 = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(w2), _mm_castsi128_pd(w0), 2));
             const __m128i o2 = _mm_unpackhi_epi64(w1, w2);
-            uint8_t* out = d + g * STEP24_OUT;
-            storeV(out, o0);
-            storeV(out + 16, o1);
-            storeV(out + 32, o2);
-            if (dark != nullptr) {
-                uint8_t* q = dark + g * STEP24_OUT;
-                storeV(q, darkBytes(o0));
-                storeV(q + 16, darkBytes(o1));
-                storeV(q + 32, darkBytes(o2));
-            }
+            storeGroup24(d, dark, g, o0, o1, o2);
         }
     }
 
@@ -607,16 +614,7 @@ struct Ssse3Rows {
             const __m128i o0 = _mm_shuffle_epi8(loadV(in), c0);
             const __m128i o1 = _mm_shuffle_epi8(loadV(in + 4), c1);
             const __m128i o2 = _mm_shuffle_epi8(loadV(in + 8), c2);
-            uint8_t* out = d + g * STEP24_OUT;
-            storeV(out, o0);
-            storeV(out + 16, o1);
-            storeV(out + 32, o2);
-            if (dark != nullptr) {
-                uint8_t* q = dark + g * STEP24_OUT;
-                storeV(q, darkBytes(o0));
-                storeV(q + 16, darkBytes(o1));
-                storeV(q + 32, darkBytes(o2));
-            }
+            storeGroup24(d, dark, g, o0, o1, o2);
         }
     }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct Figure;
+
 constexpr int MAX_ANIMS = 16;  // entries of aos
 
 struct AnimObject {
@@ -21,3 +23,18 @@ extern AnimObject aos[MAX_ANIMS];  // the animation table
 
 // Frees every entry; called before every level load.
 void clearAnims();
+
+// Starts an effect of `kind` at world pixel (x, y) (for cell kinds any pixel
+// of the cell). Returns 1 when a free entry was taken, 0 when an active entry
+// was restarted or no entry was free.
+int startAnim(int x, int y, int kind);
+// The initialisation step of startAnim applied to entry a.
+void setAnimation(AnimObject* a, int x, int y, int kind);
+// One update of entry a when it is active; the death kinds change the hero.
+void updateAnimation(AnimObject* a, Figure* hero);
+// updateAnimation for the 16 entries in table order.
+void updateAnims(Figure* hero);
+// Draws an active entry (kinds 10..20; the others draw nothing themselves).
+void drawAnimation(const AnimObject* a);
+// drawAnimation for every entry in table order.
+void drawAnimations();

@@ -25,3 +25,29 @@ struct Figure {
     int32_t deathAnim;    // animation kind of the running death animation, 0 for none
 };
 static_assert(sizeof(Figure) == 17 * sizeof(int32_t), "the hero record is seventeen 32-bit fields");
+
+// One frame of the hero: move, react to the blocks touched, scroll the view.
+// Called by the level loop while figure->active is 1, after the animations,
+// monsters and platforms of the frame. The flags are 0 or 1; step is the
+// current scroll offset.
+void walk(Figure* figure, int left, int right, int jump, int crawl, int step);
+// A fresh hero at (x, y): in play, front-facing image 24, every counter and
+// flag 0; platform, gateX and gateY are left alone.
+void placeFigure(Figure* figure, int x, int y);
+// In play and not dying.
+int isActive(const Figure* figure);
+// In play and standing in the open exit: the level is won.
+int haveMadeit(const Figure* figure);
+// Sprite `frame` at the hero's position, while in play and no death animation runs.
+void drawFigure(const Figure* figure);
+// Scrolls the view n pixels forward, one pixel at a time (scrollOnePixel).
+void moveForward(int n);
+// 1 when the hero's centre (x + 8, y + 8) lies inside the map on a water cell.
+int isWet(const Figure* figure);
+// Begins a dying death (the first cause wins): message into messageString,
+// the "aj" sound, and either the body thrown up (deathAnim <= 0) or death
+// animation deathAnim started at the hero's position.
+void figureDying(Figure* figure, const char* message, int deathAnim);
+// A direct death: out of play for 180 frames with message; animation anim is
+// started when anim > 0 and no death animation runs.
+void killFigure(Figure* figure, const char* message, int anim);

@@ -1,5 +1,9 @@
 #include "game/monsters.h"
 
+#include "game/defines.h"
+#include "game/level.h"
+#include "gfx/gfx_sdl.h"
+
 Monster monst[MAX_MONSTERS] = {};
 
 void setMonster(Monster* m, int x, int y, int kind) {
@@ -29,4 +33,16 @@ void killMonster(Monster* m) { m->active = 0; }
 
 void killMonsters() {
     for (Monster& m : monst) killMonster(&m);
+}
+
+// Monster behaviour lands with its own issue; until then monsters stand still.
+void updateMonster(Monster*, Figure*, int) {}
+void updateMonsters(Figure* hero) {
+    for (Monster& m : monst) updateMonster(&m, hero, step);
+}
+void drawMonster(const Monster* m) {
+    if (m->active) drawSprite(m->x, m->y, BLK_MASKY);
+}
+void drawMonsters() {
+    for (const Monster& m : monst) drawMonster(&m);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct Figure;
+
 constexpr int MAX_MONSTERS = 32;  // entries of monst
 
 // Monster kinds.
@@ -43,3 +45,11 @@ void setMonster(Monster* m, int x, int y, int kind);
 void killMonster(Monster* m);
 // Frees every entry; called before every level load.
 void killMonsters();
+
+// One frame of entry m; nothing for a free entry. viewLeft is step.
+void updateMonster(Monster* m, Figure* hero, int viewLeft);
+// updateMonster for the 32 entries in table order with the current step.
+void updateMonsters(Figure* hero);
+void drawMonster(const Monster* m);
+// Every active entry in table order.
+void drawMonsters();

@@ -1,0 +1,16 @@
+# Pictures painted from scene descriptions: every assets/gfx/NAME.scene is
+# turned by pixscene into gfx/NAME.bmp (the title logo, the playfield scenery,
+# the story pictures, the start-up screen's images).
+file(MAKE_DIRECTORY ${KWELT3_STAGE}/gfx)
+file(GLOB KWELT3_SCENES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/gfx/*.scene)
+set(KWELT3_SCENE_FILES)
+foreach(scene ${KWELT3_SCENES})
+  get_filename_component(name ${scene} NAME_WE)
+  set(bmp ${KWELT3_STAGE}/gfx/${name}.bmp)
+  add_custom_command(OUTPUT ${bmp}
+    COMMAND pixscene ${scene} ${bmp}
+    DEPENDS pixscene ${scene} ${CMAKE_SOURCE_DIR}/assets/gfx/palette.pal
+    COMMENT "Painting gfx/${name}.bmp" VERBATIM)
+  list(APPEND KWELT3_SCENE_FILES ${bmp})
+endforeach()
+kwelt3_add_data(gfx ${KWELT3_SCENE_FILES})

@@ -18,6 +18,10 @@
 //   art NAME W H          the next H lines, W characters each, are a piece of
 //                         pixel art; '.' is transparent, '#' takes the colour
 //                         of a stamp's ramp. Defines, draws nothing
+//   sheetart NAME FILE N  cell N of the pixsheet FILE (written there as
+//                         'block N'), as an art piece: the game's own sprites
+//                         appear in big pictures exactly as in play
+//   include FILE          reads the lines of FILE here (shared art pieces)
 //   fill PAINT            the whole canvas
 //   rect X Y W H PAINT
 //   ellipse CX CY RX RY PAINT
@@ -31,14 +35,17 @@
 //                         to the bottom; every PERIOD must divide W, so the
 //                         curve meets itself where the picture repeats
 //   rim PAINT BASE [AMP PERIOD PHASE]... the top pixel of the same curve only
-//   paste NAME X Y [scale S] [mirror]    the art piece, '.' left out
-//   stamp NAME X Y [scale S] [ramp CHARS] [outline C] [shadow C DX DY]
+//   paste NAME X Y [scale S] [mirror] [tint PAINT]
+//                         the art piece, '.' left out, and PAINT over its
+//                         pixels (a dither with '_' darkens or hazes it)
+//   stamp NAME X Y [scale S] [ramp CHARS] [outline C] [shadow C DX DY] [tint PAINT]
 //                         the art piece as a shape: its '#' pixels are filled
 //                         top to bottom through the ramp, other pixels keep
 //                         their colours; the shape is ringed by an outline one
 //                         art pixel wide, over a shadow offset by (DX, DY)
 // PAINT is a colour character C, or C/D:N for an ordered 4 x 4 dither of C
-// with N sixteenths of D (C/D alone is N = 8, a checkerboard).
+// with N sixteenths of D (C/D alone is N = 8, a checkerboard); '_' as C or D
+// leaves those pixels as they are, so k/_:12 casts a shadow of one in four.
 // Errors name the file and line and end with exit status 1.
 #include <cmath>
 #include <cstdio>
@@ -95,6 +102,10 @@ int toInt(const std::string& where, const std::string& word)
     return static_cast<int>(v);
 }
 
+// '_' in a paint leaves the pixel as it is, so a dither with it veils what
+// lies below (shade, dusk, haze).
+constexpr char KEEP = '_';
+
 char colourChar(const Scene& s, const std::string& where, char c)
 {
     if (!s.hasColour[static_cast<unsigned char>(c)])
@@ -110,8 +121,8 @@ Paint parsePaint(const Scene& s, const std::string& where, const std::string& wo
         return p;
     }
     if (word.size() >= 3 && word[1] == '/') {
-        p.a = colourChar(s, where, word[0]);
-        p.b = colourChar(s, where, word[2]);
+        p.a = word[0] == KEEP ? KEEP : colourChar(s, where, word[0]);
+        p.b = word[2] == KEEP ? KEEP : colourChar(s, where, word[2]);
         p.level = 8;
         if (word.size() > 3) {
             if (word[3] != ':')
@@ -137,8 +148,9 @@ void plot(Scene& s, int x, int y, char c)
 void plotPaint(Scene& s, int x, int y, const Paint& p)
 {
     int wx = s.wrap ? ((x % s.width) + s.width) % s.width : x;
-    bool second = p.level > BAYER[y & 3][wx & 3];
-    plot(s, x, y, second ? p.b : p.a);
+    char c = p.level > BAYER[y & 3][wx & 3] ? p.b : p.a;
+    if (c != KEEP)
+        plot(s, x, y, c);
 }
 
 // The remaining words of a line, all numbers.
@@ -243,6 +255,7 @@ void drawArt(Scene& s, const std::string& where, std::istringstream& words, bool
     int scale = 1;
     bool mirror = false;
     std::string ramp;
+    Paint tint{KEEP, KEEP, 0};
     char outline = 0, shadow = 0;
     int sdx = 0, sdy = 0;
     std::string key;
@@ -254,6 +267,8 @@ void drawArt(Scene& s, const std::string& where, std::istringstream& words, bool
             scale = toInt(where, v);
             if (scale < 1 || scale > 16)
                 fail(where, "scale must be 1 to 16");
+        } else if (key == "tint" && (words >> v)) {
+            tint = parsePaint(s, where, v);
         } else if (stamp && key == "ramp" && (words >> ramp)) {
             for (char c : ramp)
                 colourChar(s, where, c);
@@ -300,6 +315,7 @@ void drawArt(Scene& s, const std::string& where, std::istringstream& words, bool
                 c = ramp[static_cast<size_t>(cy) * ramp.size() / static_cast<size_t>(p.h)];
             }
             plot(s, x + cx, y + cy, c);
+            plotPaint(s, x + cx, y + cy, tint);
         }
 }
 
@@ -332,10 +348,54 @@ void readArt(Scene& s, const std::string& path, std::ifstream& in, int& lineNo, 
     s.arts[name] = art;
 }
 
+void readSheetArt(Scene& s, const std::string& folder, const std::string& where, std::istringstream& words)
+{
+    std::string name, file, number;
+    if (!(words >> name >> file >> number))
+        fail(where, "sheetart needs NAME FILE N");
+    const std::string path = folder + "/" + file;
+    std::ifstream in(path);
+    if (!in)
+        fail(where, "cannot open " + path);
+    int cellW = 0, cellH = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream lineWords(line);
+        std::string cmd, first;
+        if (!(lineWords >> cmd))
+            continue;
+        if (cmd == "cell" && !(lineWords >> cellW >> cellH))
+            fail(where, path + " has a bad 'cell' line");
+        if (cmd != "block" || !(lineWords >> first) || first != number)
+            continue;
+        if (cellW <= 0 || cellH <= 0)
+            fail(where, path + " has no 'cell' line before block " + number);
+        Art art;
+        art.w = cellW;
+        art.h = cellH;
+        for (int y = 0; y < cellH; y++) {
+            std::string row;
+            if (!std::getline(in, row))
+                fail(where, "block " + number + " of " + path + " ends early");
+            if (!row.empty() && row.back() == '\r')
+                row.pop_back();
+            if (static_cast<int>(row.size()) != cellW)
+                fail(where, "block " + number + " of " + path + " has a row of the wrong width");
+            for (char c : row)
+                if (c != '.')
+                    colourChar(s, where, c);
+            art.pixels += row;
+        }
+        s.arts[name] = art;
+        return;
+    }
+    fail(where, path + " paints no 'block " + number + "'");
+}
+
 void readFile(Scene& s, const std::string& path, int depth)
 {
     if (depth > 4)
-        fail(path, "palette files nest too deeply");
+        fail(path, "included files nest too deeply");
     std::ifstream in(path);
     if (!in)
         fail(path, "cannot open");
@@ -365,10 +425,10 @@ void readFile(Scene& s, const std::string& path, int depth)
             s.pixels.assign(static_cast<size_t>(s.width) * s.height, 0);
             continue;
         }
-        if (cmd == "palette") {
+        if (cmd == "palette" || cmd == "include") {
             std::string file;
             if (!(words >> file))
-                fail(where, "palette needs a file name");
+                fail(where, cmd + " needs a file name");
             readFile(s, folder + "/" + file, depth + 1);
             continue;
         }
@@ -390,6 +450,8 @@ void readFile(Scene& s, const std::string& path, int depth)
             s.wrap = true;
         } else if (cmd == "art") {
             readArt(s, path, in, lineNo, where, words);
+        } else if (cmd == "sheetart") {
+            readSheetArt(s, folder, where, words);
         } else if (cmd == "fill") {
             std::string pw;
             if (!(words >> pw))

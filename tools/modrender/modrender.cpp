@@ -77,6 +77,7 @@ int main(int argc, char** argv)
     ModPlug_Unload(probe);
 
     ModPlugFile* module = ModPlug_Load(bytes.data(), static_cast<int>(bytes.size()));
+    const int songMs = ModPlug_GetLength(module);
     MP_PlayMusic(module, plays);
     std::vector<int16_t> samples;
     for (int i = 0; i < MAX_BUFFERS && MP_PlayingMusic(); i++) {
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "modrender: cannot write %s\n", argv[2]);
         return 1;
     }
-    std::printf("play %.3f s  rms %.1f dBFS  peak %.1f dBFS\n",
-                static_cast<double>(playBytes) / (rate * CHANNELS * 2), dbfs(rms), dbfs(peak));
+    std::printf("play %.3f s (libmodplug counts %d ms)  rms %.1f dBFS  peak %.1f dBFS\n",
+                static_cast<double>(playBytes) / (rate * CHANNELS * 2), songMs, dbfs(rms), dbfs(peak));
     return 0;
 }

@@ -409,8 +409,10 @@ double fadeShape(double x)
 
 // Karplus-Strong string: a burst of noise one period long circulates through
 // a delay line of one period, losing a little of its top on every round trip.
-// The brightness sets how much: 0 averages two neighbours (dull, short), 1
-// passes the line untouched (ringing). The period follows the pitch curve.
+// The brightness sets how much: 0 averages two neighbours (the overtones die
+// within a few rounds), 1 passes the line untouched (they ring on). Every
+// round trip also loses SFX_PLUCK_LOSS of the level, so high notes die sooner
+// than low ones, as on a string. The period follows the pitch curve.
 struct Pluck {
     std::vector<double> line;  // every output so far, read back one period late
     double blend = 0.0;        // weight of the older of the two taps

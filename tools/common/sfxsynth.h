@@ -41,7 +41,7 @@ struct SfxLayerDesc {
     int line = 0;                  // line of the "layer" keyword, for messages
     SfxWave wave = WAVE_SINE;
     double duty = 0.5;             // square: fraction of the period spent high, 0.01..0.99
-    double brightness = 0.5;       // pluck: 0 dull and short .. 1 bright and ringing
+    double brightness = 0.5;       // pluck: 0 dull (overtones die fast) .. 1 bright (they ring on)
     std::vector<double> voices;    // chord: semitones from freq of each note; empty = the note alone
     double start = 0.0;            // seconds from the sound's start
     double length = 0.0;           // seconds; required

@@ -51,6 +51,11 @@ struct Expected {
 constexpr Expected PICTURES[] = {
     {"logo", 160, SCREEN_W, 32, 80, true},
     {"back", SCREEN_W, 1024, PLAYFIELD_H, SCREEN_H, false},
+    {"storya", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
+    {"storyb", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
+    {"storyc", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
+    {"storyd", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
+    {"storye", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
 };
 
 TEST(Pictures, EachIsBuiltInItsSizeAndPaintsOnlyWithThePalette)
@@ -148,6 +153,30 @@ TEST(Pictures, SceneryStaysLightBehindOutlinedSprites)
         for (int x = 0; x < back.width; x++)
             darkest = std::min(darkest, luma(back.at(x, y)));
     EXPECT_GE(darkest, 120);
+}
+
+// The story's text goes into rows 200 to 239. The game blacks them out before
+// it writes, but a picture painted there would show for the moment it is
+// blitted and tells a painter his scene does not fit; above the band the
+// picture must be a picture, not a black screen.
+TEST(Pictures, StoryPicturesLeaveTheirTextBandBlack)
+{
+    constexpr int BAND_TOP = 200;
+    for (const char* name : {"storya", "storyb", "storyc", "storyd", "storye"}) {
+        SCOPED_TRACE(name);
+        Picture p = load(name);
+        ASSERT_EQ(p.height, SCREEN_H);
+        int painted = 0, black = 0;
+        for (int y = 0; y < p.height; y++)
+            for (int x = 0; x < p.width; x++) {
+                if (y >= BAND_TOP)
+                    painted += p.at(x, y) != 0 ? 1 : 0;
+                else
+                    black += p.at(x, y) == 0 ? 1 : 0;
+            }
+        EXPECT_EQ(painted, 0) << "pixels in the text band";
+        EXPECT_LT(black, p.width * BAND_TOP / 2) << "the picture above the band is mostly black";
+    }
 }
 
 }  // namespace

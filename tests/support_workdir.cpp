@@ -1,11 +1,15 @@
 // Every test process works in a folder of its own under the test run folder,
 // named after its executable and test filter, so tests that ctest runs in
 // parallel never share scratch files (and a death test's child, started with
-// the same filter, lands in its parent's folder).
+// the same filter, lands in its parent's folder). The per-user folder of the
+// game's own files is pointed into that folder too, so neither the tests nor
+// the programs they start ever touch the real home folder.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -48,6 +52,9 @@ struct OwnFolder {
         mkdir(dir.c_str(), 0755);
         if (chdir(dir.c_str()) != 0)
             std::perror(dir.c_str());
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here) != nullptr)
+            setenv("XDG_CONFIG_HOME", (std::string(here) + "/config").c_str(), 1);
     }
 };
 

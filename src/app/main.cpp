@@ -13,6 +13,7 @@
 #include "game/level.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
+#include "store/userdir.h"
 #include "store/winrga.h"
 
 SDL_Joystick* joystick = nullptr;
@@ -39,7 +40,9 @@ int volumeToMixer(int percent) { return percent * MIX_MAX_VOLUME / 100; }
 
 void getConfigFolder()
 {
-    // User files live in the working directory on this platform.
+    // The player's files follow the player, not the folder the game was
+    // started from; without a per-user folder the working directory serves.
+    useUserFolder();
 }
 
 int parseCommandLine(int argc, char** argv, int* testMode)

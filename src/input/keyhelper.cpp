@@ -4,6 +4,7 @@
 
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
+#include "gfx/screenshot.h"
 
 int lastKey = 0;
 int lastKeyTyped = 0;
@@ -314,6 +315,8 @@ int checkInput()
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_KEYDOWN:
+            if (screenshotKey(event.key.keysym.sym))
+                screenshotPending = 1;
             keyDown(event.key.keysym.sym);
             break;
         case SDL_KEYUP:

@@ -77,6 +77,11 @@ void completeDeath(Figure* hero) {
 void updatePush(AnimObject* a, int n) {
     const int col = a->x;
     const int row = a->y;
+    if (!inMap(col, row)) {
+        // No block lies outside the map: nothing slides into it from there.
+        a->active = 0;
+        return;
+    }
     const int to = a->kind == ANIM_PUSH_RIGHT ? col + 1 : col - 1;
     if (n == 0) {
         // What the block will cover becomes its ground; both cells block
@@ -95,10 +100,14 @@ void updatePush(AnimObject* a, int n) {
 }
 
 void updateFall(AnimObject* a, int n) {
-    a->counter++;
-    if (n != ANIM_SLIDE_UPDATES - 1) return;
     const int col = a->x;
     const int row = a->y;
+    if (!inMap(col, row)) {
+        a->active = 0;
+        return;
+    }
+    a->counter++;
+    if (n != ANIM_SLIDE_UPDATES - 1) return;
     restoreGround(col, row);
     if (row + 1 <= MAP_ROWS - 1) setLive(col, row + 1, BLK_PUSHBLOCK);
     if (row <= MAP_ROWS - 3 && blockFallsInto(col, row + 2)) {
@@ -164,7 +173,7 @@ void setAnimation(AnimObject* a, int x, int y, int kind) {
     }
     a->x = x >> 4;
     a->y = y >> 4;
-    if (kind == ANIM_FALL) {
+    if (kind == ANIM_FALL && inMap(a->x, a->y)) {
         const int col = a->x;
         const int row = a->y;
         if (inMap(col, row + 1)) setBase(col, row + 1, liveAt(col, row + 1));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,17 @@ TEST_F(Monsters, ImagesFollowKindDirectionAndFrame) {
         m.frame = c.frame;
         EXPECT_EQ(monsterImage(&m), c.image) << "kind " << c.kind << " dx " << c.dx << " frame " << c.frame;
     }
+}
+
+TEST_F(Monsters, AWalkerLeftAloneForeverKeepsCountingWithoutOverflow) {
+    ASSERT_TRUE(loadTextMap(FLOOR));
+    Monster* m = place(160, 160, MONSTER_BEETLE);
+    m->frame = INT32_MAX - 1;
+    Figure h = absentHero();
+    for (int i = 0; i < 3; i++) updateMonster(m, &h, 0);
+    EXPECT_EQ(m->frame, INT32_MAX);
+    EXPECT_EQ(m->x, 157);
+    EXPECT_TRUE(m->active);
 }
 
 TEST_F(Monsters, TheThirtyThirdStartMarkerIsConsumedWithoutAMonster) {

@@ -3,6 +3,7 @@
 // platform the hero ends up on, and the crush with its safe sides.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -67,6 +68,10 @@ TEST_F(Platforms, AMarkerInTheBottomRowSinksAwayForGood) {
     EXPECT_EQ(p->y, 177);
     EXPECT_TRUE(turns(p, 500).empty());
     EXPECT_EQ(p->y, 677);
+    // However long the level stays up, it never wraps round to the top.
+    p->y = INT32_MAX - 1;
+    EXPECT_TRUE(turns(p, 3).empty());
+    EXPECT_EQ(p->y, INT32_MAX);
 }
 
 TEST_F(Platforms, InAFreeColumnAPlatformShuttlesBetweenTopAndBottomRows) {

@@ -1,5 +1,7 @@
 #include "game/monsters.h"
 
+#include <cstdint>
+
 #include "app/i18n.h"
 #include "audio/sound.h"
 #include "game/blocks.h"
@@ -205,7 +207,9 @@ void killMonsters() {
 // still meet the hero once.
 void updateMonster(Monster* m, Figure* hero, int viewLeft) {
     if (!m->active) return;
-    m->frame++;
+    // A walker that nobody stomps counts on for as long as the level stays
+    // up (the title scenery may stay for days); the count stops short of overflow.
+    if (m->frame < INT32_MAX) m->frame++;
     if (buried(m)) m->active = 0;
     if (m->dx != 0 && onGrid(m->y))
         walkOrTurn(m);

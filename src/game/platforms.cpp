@@ -1,5 +1,7 @@
 #include "game/platforms.h"
 
+#include <cstdint>
+
 #include "app/i18n.h"
 #include "game/blocks.h"
 #include "game/defines.h"
@@ -31,10 +33,21 @@ int classAt(int x, int y) {
 
 void move(Platform* p) {
     if (p->dy == 0) return;
+    // A platform that sank out of the playfield sinks for good; it stops
+    // short of overflow instead of wrapping round to the top.
+    if (p->dy > 0 && p->y > INT32_MAX - p->dy) return;
+    if (p->dy < 0 && p->y < INT32_MIN - p->dy) return;
     p->y += p->dy;
     if (!onGrid(p->y)) return;
-    // Anything but empty space turns a platform, spikes and mines included.
-    if (p->y == TOP_Y || p->y == BOTTOM_Y || classAt(p->x, p->y + TILE * p->dy) != BLOCK_SPACE) p->dy = -p->dy;
+    if (p->y == TOP_Y || p->y == BOTTOM_Y) {
+        p->dy = -p->dy;
+        return;
+    }
+    // Anything but empty space in the cell ahead turns a platform, spikes
+    // and mines included. Far outside the playfield there is no cell ahead.
+    if (p->y < -TILE || p->y > PLAYFIELD_H) return;
+    const int ahead = p->dy > 0 ? p->y + TILE : p->y - TILE;
+    if (classAt(p->x, ahead) != BLOCK_SPACE) p->dy = -p->dy;
 }
 
 }  // namespace
@@ -54,7 +67,7 @@ int updatePlatform(Platform* p, Figure* hero) {
     // below its top. The hero must also be above that block's top: one
     // standing under the block, in a passage further down, is not in
     // between.
-    if (hy > p->y && hy < p->y + 2 * TILE && p->dy > 0 && onGrid(p->y) && p->y <= CRUSH_LAST_Y &&
+    if (p->dy > 0 && onGrid(p->y) && p->y <= CRUSH_LAST_Y && hy > p->y && hy < p->y + 2 * TILE &&
         classAt(p->x, p->y + 2 * TILE) != BLOCK_SPACE)
         figureDying(hero, translation[lang_id * MESSAGES_PER_LANGUAGE + MSG_SMASHED], ANIM_CRUSHED);
     return 0;

@@ -170,7 +170,7 @@ TEST_F(Screenshot, AFolderThatCannotBeWrittenWarnsOnceAndPlayGoesOn)
     EXPECT_EQ(saveScreenshot(screen), 0);
     EXPECT_EQ(saveScreenshot(screen), 0);
     const std::string warned = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(warned.find("Cannot save a screenshot to " + folder + "/missing/folder/shot0001.bmp"), 0u) << warned;
+    EXPECT_NE(warned.find(folder + "/missing/folder/shot0001.bmp"), std::string::npos) << warned;
     EXPECT_EQ(warned.find('\n'), warned.size() - 1) << "one line only: " << warned;
     // Once it can be written again, it is.
     std::snprintf(userFolder, sizeof userFolder, "%s", folder.c_str());

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "app/main.h"
+#include "store/hiscores.h"
 #include "store/userdir.h"
+#include "support_paths.h"
 #include "support_scratch.h"
 
 namespace {
@@ -20,6 +22,12 @@ std::string absolute(const std::string& path)
 {
     char buf[PATH_MAX];
     return realpath(path.c_str(), buf) != nullptr ? std::string(buf) : path;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
 }
 
 bool isDirectory(const std::string& path)
@@ -126,6 +134,42 @@ TEST(UserFolder, StartUpUsesTheEnvironmentAndFilesLandThere)
     EXPECT_EQ(std::string(userFilePath("savegame", "dat", tiny, sizeof tiny)), "./sav");
     if (home != nullptr)
         setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Starts the built game headless in `workdir` with the environment
+// `env`, waits (at most ten seconds) until `expected` appears, then stops it.
+bool gameWrites(const std::string& env, const std::string& workdir, const std::string& expected)
+{
+    const std::string script = "cd '" + workdir + "' && env " + env +
+                               " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + builtProgram("kwelt3") +
+                               "' >/dev/null 2>&1 & pid=$!; for i in $(seq 100); do [ -f '" + expected +
+                               "' ] && break; sleep 0.1; done; kill $pid; wait $pid; [ -f '" + expected + "' ]";
+    return runCommand(script, nullptr) == 0;
+}
+
+TEST(UserFolder, TheGameWritesItsFilesThereFromAnyWorkingDirectory)
+{
+    const std::string base = absolute(scratchDir("game"));
+    ASSERT_EQ(runCommand("mkdir -p '" + base + "/wd1' '" + base + "/wd2' '" + base + "/wd3'", nullptr), 0);
+    // From two working directories, one per-user folder.
+    EXPECT_TRUE(gameWrites("XDG_CONFIG_HOME='" + base + "/xdg'", base + "/wd1", base + "/xdg/kwelt3/hiscores.dat"));
+    EXPECT_FALSE(exists(base + "/wd1/hiscores.dat"));
+    EXPECT_TRUE(gameWrites("-u XDG_CONFIG_HOME HOME='" + base + "/home'", base + "/wd2",
+                           base + "/home/.config/kwelt3/hiscores.dat"));
+    EXPECT_FALSE(exists(base + "/wd2/hiscores.dat"));
+    // No folder to be had: the working directory, as before.
+    EXPECT_TRUE(gameWrites("-u XDG_CONFIG_HOME -u HOME", base + "/wd3", base + "/wd3/hiscores.dat"));
+}
+
+TEST(UserFolder, PathsOfTheStoreFollowTheFolder)
+{
+    EXPECT_STREQ(filename("/home/p/.config/kwelt3", "hiscores", "dat"), "/home/p/.config/kwelt3/hiscores.dat");
+    EXPECT_STREQ(filename("sub", "kwelt3", "cfg"), "./sub/kwelt3.cfg");
+    EXPECT_STREQ(filename(nullptr, "savegame", "dat"), "./savegame.dat");
 }
 
 }  // namespace

@@ -100,5 +100,3 @@ void levelEnd(Figure* hero) {
     if (level > LAST_LEVEL) backToTitle();
 }
 
-// Stand-in: no saved progress yet.
-int loadGame() { return 0; }

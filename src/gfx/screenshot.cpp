@@ -1,15 +1,13 @@
 #include "gfx/screenshot.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "input/keyhelper.h"
 #include "store/userdir.h"
+#include "store/userfiles.h"
 
 int screenshotPending = 0;
 int screenshotLast = 0;
@@ -34,34 +32,6 @@ bool exists(const char* path)
 {
     struct stat st;
     return lstat(path, &st) == 0;
-}
-
-bool writeWhole(const char* path, const std::vector<uint8_t>& bytes, const char** why)
-{
-    char temp[USER_PATH_SIZE + 8];
-    std::snprintf(temp, sizeof temp, "%s.part", path);
-    const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            *why = n < 0 ? std::strerror(errno) : "nothing written";
-            close(fd);
-            unlink(temp);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (fsync(fd) != 0 || close(fd) != 0 || rename(temp, path) != 0) {
-        *why = std::strerror(errno);
-        unlink(temp);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -148,21 +118,18 @@ int saveScreenshot(SDL_Surface* shown)
             break;
         }
     }
-    const char* why = "no free number left";
-    if (number != 0) {
-        const std::vector<uint8_t> bmp = encodeSurfaceBMP(shown);
-        why = "the picture could not be converted";
-        if (!bmp.empty() && writeWhole(path, bmp, &why)) {
-            screenshotLast = number;
-            screenshotWarned = 0;
-            std::printf("Screenshot saved: %s\n", path);
-            std::fflush(stdout);
-            return number;
-        }
+    const std::vector<uint8_t> bmp = number != 0 ? encodeSurfaceBMP(shown) : std::vector<uint8_t>();
+    if (bmp.empty()) {
+        if (!screenshotWarned)
+            std::fprintf(stderr, "kwelt3: cannot save a screenshot (%s); the game goes on\n",
+                         number == 0 ? "shot0001.bmp to shot9999.bmp are all taken" : "the frame cannot be read");
+        screenshotWarned = 1;
+        return 0;
     }
-    if (!screenshotWarned)
-        std::fprintf(stderr, "Cannot save a screenshot%s%s: %s\n", number != 0 ? " to " : "",
-                     number != 0 ? path : "", why);
-    screenshotWarned = 1;
-    return 0;
+    if (!writeUserFile(path, bmp.data(), bmp.size(), &screenshotWarned))
+        return 0;  // the writer has said why, once
+    screenshotLast = number;
+    std::printf("Screenshot saved: %s\n", path);
+    std::fflush(stdout);
+    return number;
 }

@@ -28,7 +28,16 @@ add_custom_target(icons ALL DEPENDS ${ICON_FILES})
 install(CODE "
   set(KWELT3_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   set(KWELT3_SHAREDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/kwelt3\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/dist/kwelt3.desktop.in\" \"${CMAKE_BINARY_DIR}/kwelt3.desktop\" @ONLY)
-  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
-       TYPE FILE FILES \"${CMAKE_BINARY_DIR}/kwelt3.desktop\")
+  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/kwelt3.desktop\")
+  file(READ \"${CMAKE_SOURCE_DIR}/dist/kwelt3.desktop.in\" text)
+  string(CONFIGURE \"\${text}\" text @ONLY)
+  message(STATUS \"Installing: \${entry}\")
+  file(WRITE \"\${entry}\" \"\${text}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
 ")
+
+# The replay tool, for watching and checking one's own runs (lastNN.rpl,
+# bestNN.rpl in the per-user folder), under a name of the game's own.
+if(TARGET replay)
+  install(PROGRAMS $<TARGET_FILE:replay> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME kwelt3-replay)
+endif()

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "common/pngwrite.h"
+#include "input/keyhelper.h"
+#include "store/replay.h"
 #include "support_paths.h"
 #include "support_scratch.h"
 
@@ -71,10 +73,28 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooks)
         "share/kwelt3/data/sound.rga",
         "share/man/man6/kwelt3.6",
         "share/applications/kwelt3.desktop",
+        "bin/kwelt3-replay",
     };
     for (const char* f : files)
         EXPECT_TRUE(isFile(p + "/" + f)) << f;
     EXPECT_EQ(access((p + "/bin/kwelt3").c_str(), X_OK), 0);
+    EXPECT_EQ(access((p + "/bin/kwelt3-replay").c_str(), X_OK), 0);
+}
+
+TEST(Install, TheInstalledReplayToolReadsAPlayersReplay)
+{
+    const std::string p = prefix();
+    const std::string elsewhere = absolute(scratchDir("replays"));
+    Replay r;
+    ASSERT_TRUE(replayInit(&r, "kwelt301", 1, std::vector<uint8_t>{1, 2, 3}));
+    r.inputs.assign(181, 0);
+    r.inputs.insert(r.inputs.end(), 50, static_cast<uint8_t>(ACT_RIGHT));
+    std::string why;
+    ASSERT_TRUE(replayWrite((elsewhere + "/last01.rpl").c_str(), r, &why)) << why;
+    std::string out;
+    EXPECT_EQ(runCommand("cd '" + elsewhere + "' && '" + p + "/bin/kwelt3-replay' text last01.rpl", &out), 0);
+    EXPECT_NE(out.find("level kwelt301"), std::string::npos) << out;
+    EXPECT_NE(out.find("50 R"), std::string::npos) << out;
 }
 
 TEST(Install, IconsAreTheHerosFaceAtEachSizeOnATransparentGround)

@@ -40,6 +40,7 @@ struct Node {
     int move;     // index into moves
     long score;
     int via;      // waypoints passed
+    int changes;  // changes of held input along the path
 };
 
 struct Move {
@@ -48,6 +49,8 @@ struct Move {
 };
 
 std::vector<Move> moves;
+int cellShift = 3;
+long changePenalty = 40;  // heuristic pixels one change of held input costs  // the beam keeps one state per 8 x 8 pixels of hero position
 std::vector<Waypoint> vias;
 
 uint64_t mix(uint64_t h, uint64_t v) {
@@ -59,12 +62,10 @@ uint64_t mix(uint64_t h, uint64_t v) {
 // of them (the best) and spreads over the level instead of over timings.
 uint64_t stateKey(int via) {
     uint64_t h = static_cast<uint64_t>(via);
-    h = mix(h, static_cast<uint64_t>(hero.x >> 1));
-    h = mix(h, static_cast<uint64_t>(hero.y >> 2));
-    h = mix(h, static_cast<uint64_t>((hero.vy + 64) >> 3));
-    h = mix(h, static_cast<uint64_t>(hero.jumpLatch));
+    h = mix(h, static_cast<uint64_t>(hero.x >> cellShift));
+    h = mix(h, static_cast<uint64_t>(hero.y >> cellShift));
+    h = mix(h, static_cast<uint64_t>(hero.vy > 7 ? 1 : 0));
     h = mix(h, static_cast<uint64_t>(stars));
-    h = mix(h, static_cast<uint64_t>(step >> 3));
     for (int v : mapOri) h = mix(h, static_cast<uint64_t>(v));
     for (const Monster& m : monst)
         if (m.active && m.dx == 0) h = mix(h, static_cast<uint64_t>(m.x));
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
     int beam = 300;
     int moveFrames = 6;
     long maxGenerations = 3000;
-    long stall = 150;  // moves without a better best state before giving up
+    long stall = 150;
+    bool fine = false;  // also one-frame steps, for exact places  // moves without a better best state before giving up
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -148,6 +150,9 @@ int main(int argc, char** argv) {
         else if (a == "-move" && more) moveFrames = std::atoi(argv[++i]);
         else if (a == "-prefix" && more) prefix = argv[++i];
         else if (a == "-stall" && more) stall = std::atol(argv[++i]);
+        else if (a == "-cell" && more) cellShift = std::atoi(argv[++i]);
+        else if (a == "-change" && more) changePenalty = std::atol(argv[++i]);
+        else if (a == "-fine") fine = true;
         else if (a == "-via" && more) {
             int c = 0, r = 0;
             if (std::sscanf(argv[++i], "%d,%d", &c, &r) != 2) return 2;
@@ -184,13 +189,15 @@ int main(int argc, char** argv) {
 
     const int H[] = {ACT_RIGHT, ACT_LEFT, 0, ACT_RIGHT | ACT_JUMP, ACT_LEFT | ACT_JUMP, ACT_JUMP, ACT_RIGHT | ACT_DOWN};
     for (int h : H) moves.push_back({h, moveFrames});
-    moves.push_back({ACT_RIGHT, 1});
-    moves.push_back({ACT_LEFT, 1});
+    if (fine) {
+        moves.push_back({ACT_RIGHT, 1});
+        moves.push_back({ACT_LEFT, 1});
+    }
 
     std::vector<std::vector<Node>> gens;
     std::vector<WorldSnapshot> current(1), next;
     worldSave(&current[0]);
-    gens.push_back({Node{-1, -1, 0, passVia(0)}});
+    gens.push_back({Node{-1, -1, 0, passVia(0), 0}});
     WorldSnapshot scratch;
     int wonAt = -1, wonGen = -1;
     long bestScore = -(1L << 60), bestAt = 0;
@@ -222,9 +229,13 @@ int main(int argc, char** argv) {
                     }
                 }
                 if (bad || ringLost()) continue;
+                // Few changes of input make a replay a player could follow
+                // and one that still wins when its timing is a little off.
+                const int before = prev[i].move < 0 ? 0 : moves[static_cast<size_t>(prev[i].move)].held;
+                const int changes = prev[i].changes + (moves[m].held != before ? 1 : 0);
                 const long score = (static_cast<long>(via) * 1000000L) - stars * 100000L + heuristic(via) -
-                                   (moves[m].held != static_cast<int>(lastKey) ? 0 : 0);
-                cand.push_back(Node{static_cast<int>(i), static_cast<int>(m), won ? 1L << 50 : score, via});
+                                   static_cast<long>(changes) * changePenalty;
+                cand.push_back(Node{static_cast<int>(i), static_cast<int>(m), won ? 1L << 50 : score, via, changes});
                 worldSave(&scratch);
                 candStates.push_back(scratch);
                 if (won) {
@@ -274,10 +285,12 @@ int main(int argc, char** argv) {
                          hero.x, hero.y, stars, kept[0].via);
         }
     }
-    if (wonGen < 0) {
-        std::fprintf(stderr, "levelsearch: no win found\n");
-        hostClose();
-        return 1;
+    const bool found = wonGen >= 0;
+    if (!found) {
+        // The best state of the last generation, written for the designer to
+        // look at where the search got stuck.
+        wonGen = static_cast<int>(gens.size()) - 1;
+        std::fprintf(stderr, "levelsearch: no win found; the best try goes to %s\n", out);
     }
     // Walk back from the winner.
     std::vector<int> path;
@@ -294,7 +307,7 @@ int main(int argc, char** argv) {
     replayBegin(r, mapPath);
     const ReplayOutcome o = replayFinish();
     r.inputs.resize(static_cast<size_t>(o.frames));
-    const std::string text = "# found by levelsearch\n" + replayScriptText(r);
+    const std::string text = (found ? "# found by levelsearch\n" : "# best try of levelsearch, not a win\n") + replayScriptText(r);
     std::vector<uint8_t> bytes(text.begin(), text.end());
     writeFile(out, bytes);
     std::printf("%s: %s, %d frames, time %.2f s, score %d\n", out, replayOutcomeText(o).c_str(), o.frames,

@@ -7,7 +7,11 @@
 // ring or the exit), one of each distinct state. The first state that stands
 // in the open exit is written out as an input script.
 //   levelsearch [-data DIR] -map LEVEL.bin -name NAME [-level N] [-beam W]
-//               [-move F] [-via COL,ROW]... [-prefix SCRIPT.txt] OUT.txt
+//               [-move F] [-robust K] [-change P] [-stall N] [-cell S] [-fine]
+//               [-via COL,ROW]... [-prefix SCRIPT.txt] OUT.txt
+// -robust K keeps K worlds per state, each changing its input 0..4 frames
+// into a move (world 0, the one written out, at 2): a move is kept only when
+// all of them survive, which makes the replay tolerate timing errors.
 // -via adds a waypoint the hero's centre must pass (in order) before the
 // heuristic looks at rings again; -prefix starts from the end of an existing
 // script, so a long level can be solved piece by piece.
@@ -138,7 +142,8 @@ int main(int argc, char** argv) {
     int moveFrames = 6;
     long maxGenerations = 3000;
     long stall = 150;
-    bool fine = false;  // also one-frame steps, for exact places  // moves without a better best state before giving up
+    bool fine = false;  // also one-frame steps, for exact places
+    int robust = 1;     // worlds per kept state, each with its own timing of the changes  // moves without a better best state before giving up
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -153,6 +158,7 @@ int main(int argc, char** argv) {
         else if (a == "-cell" && more) cellShift = std::atoi(argv[++i]);
         else if (a == "-change" && more) changePenalty = std::atol(argv[++i]);
         else if (a == "-fine") fine = true;
+        else if (a == "-robust" && more) robust = std::max(1, std::atoi(argv[++i]));
         else if (a == "-via" && more) {
             int c = 0, r = 0;
             if (std::sscanf(argv[++i], "%d,%d", &c, &r) != 2) return 2;
@@ -194,51 +200,90 @@ int main(int argc, char** argv) {
         moves.push_back({ACT_LEFT, 1});
     }
 
+    // Every kept state is a pack of `robust` worlds that follow the same
+    // moves; world 0 changes its input 2 frames into a move, the others 0 to
+    // 4 frames in, drawn anew for every change. A move is kept only when
+    // every world survives it, so the plan wins with its changes moved by up
+    // to 2 frames either way, not only on the frame it was found on.
+    using Pack = std::vector<WorldSnapshot>;
     std::vector<std::vector<Node>> gens;
-    std::vector<WorldSnapshot> current(1), next;
-    worldSave(&current[0]);
+    std::vector<Pack> current(1, Pack(static_cast<size_t>(robust))), next;
+    for (int j = 0; j < robust; j++) worldSave(&current[0][static_cast<size_t>(j)]);
     gens.push_back({Node{-1, -1, 0, passVia(0), 0}});
-    WorldSnapshot scratch;
+    std::vector<std::vector<int>> packVia(1, std::vector<int>(static_cast<size_t>(robust), passVia(0))), nextVia;
+    std::vector<std::vector<char>> packWon(1, std::vector<char>(static_cast<size_t>(robust), 0)), nextWon;
     int wonAt = -1, wonGen = -1;
     long bestScore = -(1L << 60), bestAt = 0;
+    uint64_t rng = 0x243f6a8885a308d3ull;
     for (long g = 0; g < maxGenerations && wonAt < 0; g++) {
         std::vector<Node> cand;
-        std::vector<WorldSnapshot> candStates;
+        std::vector<Pack> candStates;
+        std::vector<std::vector<int>> candVia;
+        std::vector<std::vector<char>> candWon;
         std::unordered_set<uint64_t> seen;
         const std::vector<Node>& prev = gens.back();
         for (size_t i = 0; i < current.size() && wonAt < 0; i++) {
+            const int before = prev[i].move < 0 ? 0 : moves[static_cast<size_t>(prev[i].move)].held;
             for (size_t m = 0; m < moves.size(); m++) {
-                worldRestore(current[i]);
-                std::vector<int> feed(static_cast<size_t>(moves[m].frames), moves[m].held);
-                playInputs(feed.data(), static_cast<int>(feed.size()));
-                bool bad = false, won = false;
-                int via = prev[i].via;
-                while (inputsLeft() > 0) {
-                    if (frameTurn() != TURN_PLAYING) {
-                        bad = true;
-                        break;
+                const bool change = moves[m].held != before;
+                Pack pack(static_cast<size_t>(robust));
+                std::vector<int> via = packVia[i];
+                std::vector<char> won = packWon[i];
+                bool bad = false;
+                long total = 0;
+                int centreStars = -1;  // every world must hold the rings world 0 holds
+                for (int j = 0; j < robust && !bad; j++) {
+                    worldRestore(current[i][static_cast<size_t>(j)]);
+                    if (!won[static_cast<size_t>(j)]) {
+                        int delay = 0;
+                        if (change && robust > 1) {
+                            rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+                            delay = j == 0 ? 2 : static_cast<int>((rng >> 33) % 5);
+                        }
+                        if (delay > moves[m].frames) delay = moves[m].frames;
+                        std::vector<int> feed(static_cast<size_t>(delay), before);
+                        feed.insert(feed.end(), static_cast<size_t>(moves[m].frames - delay), moves[m].held);
+                        playInputs(feed.data(), static_cast<int>(feed.size()));
+                        while (inputsLeft() > 0) {
+                            if (frameTurn() != TURN_PLAYING || !hero.active || hero.dying) {
+                                bad = true;
+                                break;
+                            }
+                            via[static_cast<size_t>(j)] = passVia(via[static_cast<size_t>(j)]);
+                            if (hero.madeIt) {
+                                won[static_cast<size_t>(j)] = 1;
+                                stopInputs();
+                                break;
+                            }
+                        }
+                        if (bad || ringLost()) {
+                            bad = true;
+                            break;
+                        }
                     }
-                    if (!hero.active || hero.dying) {
-                        bad = true;
-                        break;
+                    if (!won[static_cast<size_t>(j)]) {
+                        if (centreStars < 0) centreStars = stars;
+                        if (stars != centreStars) {
+                            bad = true;
+                            break;
+                        }
                     }
-                    via = passVia(via);
-                    if (hero.madeIt) {
-                        won = true;
-                        break;
-                    }
+                    const int v = via[static_cast<size_t>(j)];
+                    total += won[static_cast<size_t>(j)] ? (1L << 40)
+                                                         : static_cast<long>(v) * 1000000L - stars * 100000L + heuristic(v);
+                    worldSave(&pack[static_cast<size_t>(j)]);
                 }
-                if (bad || ringLost()) continue;
-                // Few changes of input make a replay a player could follow
-                // and one that still wins when its timing is a little off.
-                const int before = prev[i].move < 0 ? 0 : moves[static_cast<size_t>(prev[i].move)].held;
-                const int changes = prev[i].changes + (moves[m].held != before ? 1 : 0);
-                const long score = (static_cast<long>(via) * 1000000L) - stars * 100000L + heuristic(via) -
-                                   static_cast<long>(changes) * changePenalty;
-                cand.push_back(Node{static_cast<int>(i), static_cast<int>(m), won ? 1L << 50 : score, via, changes});
-                worldSave(&scratch);
-                candStates.push_back(scratch);
-                if (won) {
+                if (bad) continue;
+                // Few changes of input make a replay a player could follow.
+                const int changes = prev[i].changes + (change ? 1 : 0);
+                const long score = total / robust - static_cast<long>(changes) * changePenalty;
+                bool allWon = true;
+                for (char w : won) allWon = allWon && w;
+                cand.push_back(Node{static_cast<int>(i), static_cast<int>(m), allWon ? 1L << 50 : score, via[0], changes});
+                candStates.push_back(std::move(pack));
+                candVia.push_back(via);
+                candWon.push_back(won);
+                if (allWon) {
                     wonAt = static_cast<int>(cand.size()) - 1;
                     break;
                 }
@@ -255,7 +300,7 @@ int main(int argc, char** argv) {
             std::vector<int> keep;
             for (int k : order) {
                 if (static_cast<int>(keep.size()) >= beam) break;
-                worldRestore(candStates[static_cast<size_t>(k)]);
+                worldRestore(candStates[static_cast<size_t>(k)][0]);
                 if (seen.insert(stateKey(cand[static_cast<size_t>(k)].via)).second) keep.push_back(k);
             }
             order.swap(keep);
@@ -273,14 +318,20 @@ int main(int argc, char** argv) {
         }
         std::vector<Node> kept;
         next.clear();
+        nextVia.clear();
+        nextWon.clear();
         for (int k : order) {
-            kept.push_back(cand[k]);
-            next.push_back(std::move(candStates[k]));
+            kept.push_back(cand[static_cast<size_t>(k)]);
+            next.push_back(std::move(candStates[static_cast<size_t>(k)]));
+            nextVia.push_back(candVia[static_cast<size_t>(k)]);
+            nextWon.push_back(candWon[static_cast<size_t>(k)]);
         }
         gens.push_back(kept);
         current.swap(next);
+        packVia.swap(nextVia);
+        packWon.swap(nextWon);
         if (g % 50 == 0) {
-            worldRestore(current[0]);
+            worldRestore(current[0][0]);
             std::fprintf(stderr, "move %ld: %zu states, best: x %d y %d rings left %d via %d\n", g, current.size(),
                          hero.x, hero.y, stars, kept[0].via);
         }
@@ -301,12 +352,22 @@ int main(int argc, char** argv) {
     }
     std::reverse(path.begin(), path.end());
     std::vector<uint8_t> inputs = start;
-    for (int m : path) inputs.insert(inputs.end(), static_cast<size_t>(moves[m].frames), static_cast<uint8_t>(moves[m].held));
+    int held = 0;
+    for (int m : path) {
+        // World 0 of the pack changed its input 2 frames into the move.
+        const int delay = (robust > 1 && moves[static_cast<size_t>(m)].held != held) ? std::min(2, moves[static_cast<size_t>(m)].frames) : 0;
+        inputs.insert(inputs.end(), static_cast<size_t>(delay), static_cast<uint8_t>(held));
+        held = moves[static_cast<size_t>(m)].held;
+        inputs.insert(inputs.end(), static_cast<size_t>(moves[static_cast<size_t>(m)].frames - delay), static_cast<uint8_t>(held));
+    }
     // Trim the frames after the win.
     r.inputs = inputs;
     replayBegin(r, mapPath);
     const ReplayOutcome o = replayFinish();
+    // Ends a second after the win, holding what it held last, so a replay
+    // whose timing is a little off still walks into the exit.
     r.inputs.resize(static_cast<size_t>(o.frames));
+    if (found && !r.inputs.empty()) r.inputs.insert(r.inputs.end(), 60, r.inputs.back());
     const std::string text = (found ? "# found by levelsearch\n" : "# best try of levelsearch, not a win\n") + replayScriptText(r);
     std::vector<uint8_t> bytes(text.begin(), text.end());
     writeFile(out, bytes);

@@ -38,6 +38,7 @@ struct Options {
     int scale = 0;
     int every = 1;
     bool verbose = false;
+    int shift = 2;
     const char* lostScript = nullptr;
     std::vector<const char*> files;
 };
@@ -61,6 +62,7 @@ bool parse(int argc, char** argv, Options* o) {
         else if (a == "-tolerance" && more) o->tolerance = std::atoi(argv[++i]);
         else if (a == "-every" && more) o->every = std::max(1, std::atoi(argv[++i]));
         else if (a == "-v") o->verbose = true;
+        else if (a == "-shift" && more) o->shift = std::atoi(argv[++i]);
         else if (a == "-lost" && more) o->lostScript = argv[++i];
         else if (a == "-x2") o->scale = 1;
         else if (a == "-s2x") o->scale = 2;
@@ -98,7 +100,7 @@ int verify(const Options& o) {
             replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
             std::vector<std::string> lost;
             std::vector<uint8_t> firstLost;
-            const int wins = toleranceWins(r.inputs, o.tolerance, 2, 0x5eed0000u + static_cast<uint64_t>(r.level),
+            const int wins = toleranceWins(r.inputs, o.tolerance, o.shift, 0x5eed0000u + static_cast<uint64_t>(r.level),
                                            &lost, &firstLost);
             if (o.lostScript != nullptr && !firstLost.empty()) {
                 Replay l = r;
@@ -110,8 +112,8 @@ int verify(const Options& o) {
                     std::fclose(f);
                 }
             }
-            std::printf("%s: tolerance: %d of %d runs with changes moved by 0..2 frames win (%.0f%%)\n", file, wins,
-                        o.tolerance, 100.0 * wins / o.tolerance);
+            std::printf("%s: tolerance: %d of %d runs with changes moved by 0..%d frames win (%.0f%%)\n", file, wins,
+                        o.tolerance, o.shift, 100.0 * wins / o.tolerance);
             if (o.verbose)
                 for (const std::string& l : lost) std::printf("  lost: %s\n", l.c_str());
         }

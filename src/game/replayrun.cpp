@@ -40,6 +40,7 @@ ReplayOutcome replayFinish(void (*perFrame)()) {
     const int total = inputsLeft();
     std::string cause;
     o.outcome = OUTCOME_UNFINISHED;
+    o.lastX = -1;
     while (inputsLeft() > 0) {
         const int r = frameTurn();
         if (perFrame != nullptr) perFrame();
@@ -57,6 +58,7 @@ ReplayOutcome replayFinish(void (*perFrame)()) {
             break;
         }
         noteDeath(&cause);
+        if ((hero.dying || !hero.active) && o.lastX < 0 && o.deaths == 0) o.lastX = hero.x;
         if (hero.active && hero.madeIt) {
             o.outcome = OUTCOME_WON;
             break;
@@ -70,6 +72,7 @@ ReplayOutcome replayFinish(void (*perFrame)()) {
     o.ringsTotal = attemptRings;
     o.rings = attemptRings - stars;
     o.cause = cause;
+    if (o.lastX < 0) o.lastX = hero.x;
     stopInputs();
     levelFileOverride = nullptr;
     return o;

@@ -36,6 +36,7 @@ struct ReplayOutcome {
     int ringsTotal;       // rings the level asks for at the last attempt's start
     int deaths;           // lives lost on the way
     std::string cause;    // message of the last death ("" when none)
+    int lastX;            // hero x where the first death began, or at the end when none
 };
 
 // Starts a headless run of `replay` on the level file at `levelPath` (null:

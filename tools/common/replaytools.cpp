@@ -169,14 +169,21 @@ std::vector<uint8_t> jitterInputs(const std::vector<uint8_t>& inputs, int shift,
     return out;
 }
 
-int toleranceWins(const std::vector<uint8_t>& inputs, int runs, int shift, uint64_t seed) {
+int toleranceWins(const std::vector<uint8_t>& inputs, int runs, int shift, uint64_t seed,
+                  std::vector<std::string>* failures, std::vector<uint8_t>* failedInputs) {
     WorldSnapshot start;
     worldSave(&start);
     int wins = 0;
     for (int r = 0; r < runs; r++) {
         const std::vector<uint8_t> moved = jitterInputs(inputs, shift, &seed);
         replayRerun(start, moved);
-        if (replayFinish().outcome == OUTCOME_WON) wins++;
+        const ReplayOutcome o = replayFinish();
+        if (o.outcome == OUTCOME_WON) {
+            wins++;
+        } else if (failures != nullptr) {
+            failures->push_back(replayOutcomeText(o) + " at column " + std::to_string(o.lastX / 16));
+            if (failedInputs != nullptr && failedInputs->empty()) *failedInputs = moved;
+        }
     }
     return wins;
 }

@@ -36,5 +36,8 @@ bool hostLoadReplay(const char* path, const char* mapPath, Replay* replay, std::
 std::vector<uint8_t> jitterInputs(const std::vector<uint8_t>& inputs, int shift, uint64_t* seed);
 
 // Plays `runs` jittered copies of the replay (already begun with
-// replayBegin, before any turn) and returns how many won.
-int toleranceWins(const std::vector<uint8_t>& inputs, int runs, int shift, uint64_t seed);
+// replayBegin, before any turn) and returns how many won; with `failures`,
+// a line per lost run tells how and where it ended; `failedInputs` receives
+// the inputs of the first lost run.
+int toleranceWins(const std::vector<uint8_t>& inputs, int runs, int shift, uint64_t seed,
+                  std::vector<std::string>* failures = nullptr, std::vector<uint8_t>* failedInputs = nullptr);

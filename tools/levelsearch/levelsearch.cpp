@@ -7,7 +7,11 @@
 // ring or the exit), one of each distinct state. The first state that stands
 // in the open exit is written out as an input script.
 //   levelsearch [-data DIR] -map LEVEL.bin -name NAME [-level N] [-beam W]
-//               [-move F] [-via COL,ROW]... [-prefix SCRIPT.txt] OUT.txt
+//               [-move F] [-robust K] [-change P] [-stall N] [-cell S] [-fine]
+//               [-via COL,ROW]... [-prefix SCRIPT.txt] OUT.txt
+// -robust K keeps K worlds per state, each changing its input 0..4 frames
+// into a move (world 0, the one written out, at 2): a move is kept only when
+// all of them survive, which makes the replay tolerate timing errors.
 // -via adds a waypoint the hero's centre must pass (in order) before the
 // heuristic looks at rings again; -prefix starts from the end of an existing
 // script, so a long level can be solved piece by piece.
@@ -40,6 +44,7 @@ struct Node {
     int move;     // index into moves
     long score;
     int via;      // waypoints passed
+    int changes;  // changes of held input along the path
 };
 
 struct Move {
@@ -48,6 +53,9 @@ struct Move {
 };
 
 std::vector<Move> moves;
+int cellShift = 3;
+constexpr int AIR_WARN = 240;  // frames of oxygen below which a state counts as worse
+long changePenalty = 40;  // heuristic pixels one change of held input costs  // the beam keeps one state per 8 x 8 pixels of hero position
 std::vector<Waypoint> vias;
 
 uint64_t mix(uint64_t h, uint64_t v) {
@@ -59,12 +67,12 @@ uint64_t mix(uint64_t h, uint64_t v) {
 // of them (the best) and spreads over the level instead of over timings.
 uint64_t stateKey(int via) {
     uint64_t h = static_cast<uint64_t>(via);
-    h = mix(h, static_cast<uint64_t>(hero.x >> 1));
-    h = mix(h, static_cast<uint64_t>(hero.y >> 2));
-    h = mix(h, static_cast<uint64_t>((hero.vy + 64) >> 3));
-    h = mix(h, static_cast<uint64_t>(hero.jumpLatch));
+    h = mix(h, static_cast<uint64_t>(hero.x >> cellShift));
+    h = mix(h, static_cast<uint64_t>(hero.y >> cellShift));
+    h = mix(h, static_cast<uint64_t>(hero.vy > 7 ? 1 : 0));
+    // A held jump must be let go before the next one: keep both kinds.
+    h = mix(h, static_cast<uint64_t>(hero.jumpLatch | ((lastKey & ACT_JUMP) ? 2 : 0)));
     h = mix(h, static_cast<uint64_t>(stars));
-    h = mix(h, static_cast<uint64_t>(step >> 3));
     for (int v : mapOri) h = mix(h, static_cast<uint64_t>(v));
     for (const Monster& m : monst)
         if (m.active && m.dx == 0) h = mix(h, static_cast<uint64_t>(m.x));
@@ -83,7 +91,7 @@ bool ringLost() {
 
 long distanceTo(int tx, int ty) {
     const int hx = hero.x + 8, hy = hero.y + 8;
-    return std::labs(hx - tx) + 2L * std::labs(hy - ty);
+    return std::labs(hx - tx) + std::labs(hy - ty);
 }
 
 // Closeness to what comes next: a waypoint, else the leftmost ring still in
@@ -136,7 +144,9 @@ int main(int argc, char** argv) {
     int beam = 300;
     int moveFrames = 6;
     long maxGenerations = 3000;
-    long stall = 150;  // moves without a better best state before giving up
+    long stall = 150;
+    bool fine = false;  // also one-frame steps, for exact places
+    int robust = 1;     // worlds per kept state, each with its own timing of the changes  // moves without a better best state before giving up
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -148,6 +158,10 @@ int main(int argc, char** argv) {
         else if (a == "-move" && more) moveFrames = std::atoi(argv[++i]);
         else if (a == "-prefix" && more) prefix = argv[++i];
         else if (a == "-stall" && more) stall = std::atol(argv[++i]);
+        else if (a == "-cell" && more) cellShift = std::atoi(argv[++i]);
+        else if (a == "-change" && more) changePenalty = std::atol(argv[++i]);
+        else if (a == "-fine") fine = true;
+        else if (a == "-robust" && more) robust = std::max(1, std::atoi(argv[++i]));
         else if (a == "-via" && more) {
             int c = 0, r = 0;
             if (std::sscanf(argv[++i], "%d,%d", &c, &r) != 2) return 2;
@@ -184,50 +198,102 @@ int main(int argc, char** argv) {
 
     const int H[] = {ACT_RIGHT, ACT_LEFT, 0, ACT_RIGHT | ACT_JUMP, ACT_LEFT | ACT_JUMP, ACT_JUMP, ACT_RIGHT | ACT_DOWN};
     for (int h : H) moves.push_back({h, moveFrames});
-    moves.push_back({ACT_RIGHT, 1});
-    moves.push_back({ACT_LEFT, 1});
+    if (fine) {
+        moves.push_back({ACT_RIGHT, 1});
+        moves.push_back({ACT_LEFT, 1});
+    }
 
+    // Every kept state is a pack of `robust` worlds that follow the same
+    // moves; world 0 changes its input 2 frames into a move, the others 0 to
+    // 4 frames in, drawn anew for every change. A move is kept only when
+    // every world survives it, so the plan wins with its changes moved by up
+    // to 2 frames either way, not only on the frame it was found on.
+    using Pack = std::vector<WorldSnapshot>;
     std::vector<std::vector<Node>> gens;
-    std::vector<WorldSnapshot> current(1), next;
-    worldSave(&current[0]);
-    gens.push_back({Node{-1, -1, 0, passVia(0)}});
-    WorldSnapshot scratch;
+    std::vector<Pack> current(1, Pack(static_cast<size_t>(robust))), next;
+    for (int j = 0; j < robust; j++) worldSave(&current[0][static_cast<size_t>(j)]);
+    gens.push_back({Node{-1, -1, 0, passVia(0), 0}});
+    std::vector<std::vector<int>> packVia(1, std::vector<int>(static_cast<size_t>(robust), passVia(0))), nextVia;
+    std::vector<std::vector<char>> packWon(1, std::vector<char>(static_cast<size_t>(robust), 0)), nextWon;
     int wonAt = -1, wonGen = -1;
     long bestScore = -(1L << 60), bestAt = 0;
+    uint64_t rng = 0x243f6a8885a308d3ull;
     for (long g = 0; g < maxGenerations && wonAt < 0; g++) {
         std::vector<Node> cand;
-        std::vector<WorldSnapshot> candStates;
+        std::vector<Pack> candStates;
+        std::vector<std::vector<int>> candVia;
+        std::vector<std::vector<char>> candWon;
         std::unordered_set<uint64_t> seen;
         const std::vector<Node>& prev = gens.back();
         for (size_t i = 0; i < current.size() && wonAt < 0; i++) {
+            const int before = prev[i].move < 0 ? 0 : moves[static_cast<size_t>(prev[i].move)].held;
             for (size_t m = 0; m < moves.size(); m++) {
-                worldRestore(current[i]);
-                std::vector<int> feed(static_cast<size_t>(moves[m].frames), moves[m].held);
-                playInputs(feed.data(), static_cast<int>(feed.size()));
-                bool bad = false, won = false;
-                int via = prev[i].via;
-                while (inputsLeft() > 0) {
-                    if (frameTurn() != TURN_PLAYING) {
-                        bad = true;
-                        break;
+                const bool change = moves[m].held != before;
+                Pack pack(static_cast<size_t>(robust));
+                std::vector<int> via = packVia[i];
+                std::vector<char> won = packWon[i];
+                bool bad = false;
+                long total = 0;
+                int centreStars = -1;  // every world must hold the rings world 0 holds
+                for (int j = 0; j < robust && !bad; j++) {
+                    worldRestore(current[i][static_cast<size_t>(j)]);
+                    if (!won[static_cast<size_t>(j)]) {
+                        int delay = 0;
+                        if (change && robust > 1) {
+                            // Worlds 1 to 4 change always at the same place
+                            // in the window (early, late, and between), so
+                            // every change is tried at both ends; further
+                            // worlds draw theirs.
+                            static constexpr int FIXED[] = {2, 0, 4, 1, 3};
+                            rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+                            delay = j < 5 ? FIXED[j] : static_cast<int>((rng >> 33) % 5);
+                        }
+                        if (delay > moves[m].frames) delay = moves[m].frames;
+                        std::vector<int> feed(static_cast<size_t>(delay), before);
+                        feed.insert(feed.end(), static_cast<size_t>(moves[m].frames - delay), moves[m].held);
+                        playInputs(feed.data(), static_cast<int>(feed.size()));
+                        while (inputsLeft() > 0) {
+                            if (frameTurn() != TURN_PLAYING || !hero.active || hero.dying) {
+                                bad = true;
+                                break;
+                            }
+                            via[static_cast<size_t>(j)] = passVia(via[static_cast<size_t>(j)]);
+                            if (hero.madeIt) {
+                                won[static_cast<size_t>(j)] = 1;
+                                stopInputs();
+                                break;
+                            }
+                        }
+                        if (bad || ringLost()) {
+                            bad = true;
+                            break;
+                        }
                     }
-                    if (!hero.active || hero.dying) {
-                        bad = true;
-                        break;
+                    if (!won[static_cast<size_t>(j)]) {
+                        if (centreStars < 0) centreStars = stars;
+                        if (stars != centreStars) {
+                            bad = true;
+                            break;
+                        }
                     }
-                    via = passVia(via);
-                    if (hero.madeIt) {
-                        won = true;
-                        break;
-                    }
+                    const int v = via[static_cast<size_t>(j)];
+                    // Little air left is a death on its way.
+                    const long air = airLeft < AIR_WARN ? static_cast<long>(AIR_WARN - airLeft) * 20 : 0;
+                    total += won[static_cast<size_t>(j)] ? (1L << 40)
+                                                         : static_cast<long>(v) * 1000000L - stars * 100000L + heuristic(v) - air;
+                    worldSave(&pack[static_cast<size_t>(j)]);
                 }
-                if (bad || ringLost()) continue;
-                const long score = (static_cast<long>(via) * 1000000L) - stars * 100000L + heuristic(via) -
-                                   (moves[m].held != static_cast<int>(lastKey) ? 0 : 0);
-                cand.push_back(Node{static_cast<int>(i), static_cast<int>(m), won ? 1L << 50 : score, via});
-                worldSave(&scratch);
-                candStates.push_back(scratch);
-                if (won) {
+                if (bad) continue;
+                // Few changes of input make a replay a player could follow.
+                const int changes = prev[i].changes + (change ? 1 : 0);
+                const long score = total / robust - static_cast<long>(changes) * changePenalty;
+                bool allWon = true;
+                for (char w : won) allWon = allWon && w;
+                cand.push_back(Node{static_cast<int>(i), static_cast<int>(m), allWon ? 1L << 50 : score, via[0], changes});
+                candStates.push_back(std::move(pack));
+                candVia.push_back(via);
+                candWon.push_back(won);
+                if (allWon) {
                     wonAt = static_cast<int>(cand.size()) - 1;
                     break;
                 }
@@ -244,7 +310,7 @@ int main(int argc, char** argv) {
             std::vector<int> keep;
             for (int k : order) {
                 if (static_cast<int>(keep.size()) >= beam) break;
-                worldRestore(candStates[static_cast<size_t>(k)]);
+                worldRestore(candStates[static_cast<size_t>(k)][0]);
                 if (seen.insert(stateKey(cand[static_cast<size_t>(k)].via)).second) keep.push_back(k);
             }
             order.swap(keep);
@@ -262,22 +328,30 @@ int main(int argc, char** argv) {
         }
         std::vector<Node> kept;
         next.clear();
+        nextVia.clear();
+        nextWon.clear();
         for (int k : order) {
-            kept.push_back(cand[k]);
-            next.push_back(std::move(candStates[k]));
+            kept.push_back(cand[static_cast<size_t>(k)]);
+            next.push_back(std::move(candStates[static_cast<size_t>(k)]));
+            nextVia.push_back(candVia[static_cast<size_t>(k)]);
+            nextWon.push_back(candWon[static_cast<size_t>(k)]);
         }
         gens.push_back(kept);
         current.swap(next);
+        packVia.swap(nextVia);
+        packWon.swap(nextWon);
         if (g % 50 == 0) {
-            worldRestore(current[0]);
+            worldRestore(current[0][0]);
             std::fprintf(stderr, "move %ld: %zu states, best: x %d y %d rings left %d via %d\n", g, current.size(),
                          hero.x, hero.y, stars, kept[0].via);
         }
     }
-    if (wonGen < 0) {
-        std::fprintf(stderr, "levelsearch: no win found\n");
-        hostClose();
-        return 1;
+    const bool found = wonGen >= 0;
+    if (!found) {
+        // The best state of the last generation, written for the designer to
+        // look at where the search got stuck.
+        wonGen = static_cast<int>(gens.size()) - 1;
+        std::fprintf(stderr, "levelsearch: no win found; the best try goes to %s\n", out);
     }
     // Walk back from the winner.
     std::vector<int> path;
@@ -288,13 +362,23 @@ int main(int argc, char** argv) {
     }
     std::reverse(path.begin(), path.end());
     std::vector<uint8_t> inputs = start;
-    for (int m : path) inputs.insert(inputs.end(), static_cast<size_t>(moves[m].frames), static_cast<uint8_t>(moves[m].held));
+    int held = 0;
+    for (int m : path) {
+        // World 0 of the pack changed its input 2 frames into the move.
+        const int delay = (robust > 1 && moves[static_cast<size_t>(m)].held != held) ? std::min(2, moves[static_cast<size_t>(m)].frames) : 0;
+        inputs.insert(inputs.end(), static_cast<size_t>(delay), static_cast<uint8_t>(held));
+        held = moves[static_cast<size_t>(m)].held;
+        inputs.insert(inputs.end(), static_cast<size_t>(moves[static_cast<size_t>(m)].frames - delay), static_cast<uint8_t>(held));
+    }
     // Trim the frames after the win.
     r.inputs = inputs;
     replayBegin(r, mapPath);
     const ReplayOutcome o = replayFinish();
+    // Ends a second after the win, holding what it held last, so a replay
+    // whose timing is a little off still walks into the exit.
     r.inputs.resize(static_cast<size_t>(o.frames));
-    const std::string text = "# found by levelsearch\n" + replayScriptText(r);
+    if (found && !r.inputs.empty()) r.inputs.insert(r.inputs.end(), 60, r.inputs.back());
+    const std::string text = (found ? "# found by levelsearch\n" : "# best try of levelsearch, not a win\n") + replayScriptText(r);
     std::vector<uint8_t> bytes(text.begin(), text.end());
     writeFile(out, bytes);
     std::printf("%s: %s, %d frames, time %.2f s, score %d\n", out, replayOutcomeText(o).c_str(), o.frames,

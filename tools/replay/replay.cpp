@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/filewriters.h"
 #include "common/replaytools.h"
 #include "game/game.h"
 #include "game/level.h"
@@ -36,6 +37,9 @@ struct Options {
     int tolerance = 0;
     int scale = 0;
     int every = 1;
+    bool verbose = false;
+    int shift = 2;
+    const char* lostScript = nullptr;
     std::vector<const char*> files;
 };
 
@@ -57,6 +61,9 @@ bool parse(int argc, char** argv, Options* o) {
         else if (a == "-map" && more) o->mapPath = argv[++i];
         else if (a == "-tolerance" && more) o->tolerance = std::atoi(argv[++i]);
         else if (a == "-every" && more) o->every = std::max(1, std::atoi(argv[++i]));
+        else if (a == "-v") o->verbose = true;
+        else if (a == "-shift" && more) o->shift = std::atoi(argv[++i]);
+        else if (a == "-lost" && more) o->lostScript = argv[++i];
         else if (a == "-x2") o->scale = 1;
         else if (a == "-s2x") o->scale = 2;
         else if (a == "-sl2") o->scale = 3;
@@ -91,9 +98,24 @@ int verify(const Options& o) {
         if (out.outcome != OUTCOME_WON) failures++;
         if (o.tolerance > 0) {
             replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
-            const int wins = toleranceWins(r.inputs, o.tolerance, 2, 0x5eed0000u + static_cast<uint64_t>(r.level));
-            std::printf("%s: tolerance: %d of %d runs with changes moved by 0..2 frames win (%.0f%%)\n", file, wins,
-                        o.tolerance, 100.0 * wins / o.tolerance);
+            std::vector<std::string> lost;
+            std::vector<uint8_t> firstLost;
+            const int wins = toleranceWins(r.inputs, o.tolerance, o.shift, 0x5eed0000u + static_cast<uint64_t>(r.level),
+                                           &lost, &firstLost);
+            if (o.lostScript != nullptr && !firstLost.empty()) {
+                Replay l = r;
+                l.inputs = firstLost;
+                const std::string t = replayScriptText(l);
+                std::FILE* f = std::fopen(o.lostScript, "w");
+                if (f != nullptr) {
+                    std::fputs(t.c_str(), f);
+                    std::fclose(f);
+                }
+            }
+            std::printf("%s: tolerance: %d of %d runs with changes moved by 0..%d frames win (%.0f%%)\n", file, wins,
+                        o.tolerance, o.shift, 100.0 * wins / o.tolerance);
+            if (o.verbose)
+                for (const std::string& l : lost) std::printf("  lost: %s\n", l.c_str());
         }
     }
     hostClose();
@@ -145,6 +167,18 @@ int play(const Options& o) {
 int script(const Options& o) {
     if (o.files.size() != 2) return usage();
     std::string why;
+    if (o.mapPath != nullptr) {
+        // With the level's file at hand the game need not be brought up.
+        std::vector<uint8_t> text, level;
+        Replay r;
+        if (!readFile(o.files[0], text)) why = std::string("cannot read ") + o.files[0];
+        else if (!readFile(o.mapPath, level) || level.empty()) why = std::string("cannot read ") + o.mapPath;
+        else if (replayCompileScript(std::string(text.begin(), text.end()), o.files[0], level, &r, &why) &&
+                 replayWrite(o.files[1], r, &why))
+            return 0;
+        std::fprintf(stderr, "replay: %s\n", why.c_str());
+        return 1;
+    }
     if (!hostOpen(o.dataDir, false, 0, &why)) {
         std::fprintf(stderr, "replay: %s\n", why.c_str());
         return 1;

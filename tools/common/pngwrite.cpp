@@ -1,8 +1,10 @@
 #include "common/pngwrite.h"
 
+#include <SDL.h>
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 
 bool writePNG(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels, bool alpha)
 {
@@ -68,4 +70,41 @@ bool readPNG(const std::string& path, int* width, int* height, std::vector<uint3
     *height = static_cast<int>(image.height);
     *pixels = std::move(out);
     return true;
+}
+
+std::vector<uint32_t> surfacePixels(SDL_Surface* surface, int x0, int y0, int w, int h)
+{
+    std::vector<uint32_t> out;
+    if (surface == nullptr || x0 < 0 || y0 < 0 || w <= 0 || h <= 0 || x0 + w > surface->w || y0 + h > surface->h ||
+        SDL_LockSurface(surface) != 0)
+        return out;
+    out.reserve(static_cast<size_t>(w) * h);
+    const int bytes = surface->format->BytesPerPixel;
+    for (int y = y0; y < y0 + h; y++) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        for (int x = x0; x < x0 + w; x++) {
+            const uint8_t* at = row + static_cast<size_t>(x) * bytes;
+            Uint32 p = 0;
+            if (bytes == 3) {
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+                p = static_cast<Uint32>(at[0]) << 16 | static_cast<Uint32>(at[1]) << 8 | at[2];
+#else
+                p = static_cast<Uint32>(at[2]) << 16 | static_cast<Uint32>(at[1]) << 8 | at[0];
+#endif
+            } else if (bytes == 2) {
+                Uint16 v;
+                std::memcpy(&v, at, 2);
+                p = v;
+            } else if (bytes == 1) {
+                p = *at;
+            } else {
+                std::memcpy(&p, at, 4);
+            }
+            Uint8 r, g, b;
+            SDL_GetRGB(p, surface->format, &r, &g, &b);
+            out.push_back(0xff000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return out;
 }

@@ -14,3 +14,8 @@ bool writePNG(const std::string& path, int width, int height, const std::vector<
 // Reads a PNG written by writePNG (or any 8-bit RGB/RGBA/palette/grey PNG) into
 // 0xAARRGGBB pixels; false when the file is missing or not a PNG.
 bool readPNG(const std::string& path, int* width, int* height, std::vector<uint32_t>* pixels);
+
+struct SDL_Surface;
+// The pixels of a surface of any format as 0xFFRRGGBB, through SDL_GetRGB
+// (16-bit channels widened to 0..255), of the rectangle x, y, w, h.
+std::vector<uint32_t> surfacePixels(SDL_Surface* surface, int x, int y, int w, int h);

@@ -287,8 +287,9 @@ TEST_F(Loop, AQuitDuringPlayAbandonsTheGameWithoutAHiscore)
     start(plainLevel(), 5);
     score = 900;
     feed({ACT_START, 0});
-    std::vector<int> frames = {INPUT_QUIT, 0, 0};
-    playInputs(frames.data(), 3);
+    // The quit is confirmed by releasing left.
+    std::vector<int> frames = {INPUT_QUIT, ACT_LEFT, 0, 0};
+    playInputs(frames.data(), 4);
     EXPECT_EQ(turns(1), TURN_PLAYING);
     EXPECT_EQ(escape, 1);
     EXPECT_EQ(turns(1), TURN_ABANDONED);
@@ -312,8 +313,9 @@ TEST_F(Loop, TheTitleScrollsAndStartBeginsLevelOne)
     EXPECT_EQ(frameCount, 40);  // the title has no opening to wait for
     EXPECT_EQ(scrollidx, 2);
     EXPECT_EQ(scrolldx, 8);
-    playInputs(std::vector<int>{ACT_START, 0}.data(), 2);
-    EXPECT_EQ(turns(2), TURN_NEW_GAME);
+    // Start opens the menu on "NEW GAME", start again confirms it.
+    playInputs(std::vector<int>{ACT_START, 0, ACT_START, 0}.data(), 4);
+    EXPECT_EQ(turns(4), TURN_NEW_GAME);
     EXPECT_EQ(level, 1);
     EXPECT_EQ(hero.active, 1);
     EXPECT_EQ(levelModule, 1);

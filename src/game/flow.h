@@ -4,9 +4,8 @@
 // pictures, the hiscore entry and the saved progress. The level loop (game.cpp)
 // calls each of them at its one place in the frame turn.
 //
-// flow.cpp holds small stand-ins for all of them, enough to play: the title
-// scrolls and a released start (or jump) begins a new game at level 1; the
-// pause menu moves and confirms its three items; a quit is confirmed at once;
+// The title's turn is titlemenu.cpp, the pause menu and the quit confirmation
+// pausemenu.cpp. flow.cpp holds small stand-ins for the rest, enough to play:
 // the last lost life and the end of the game return to the title; a won level
 // leads to the next. Each is replaced whole by the screen that owns it.
 #pragma once
@@ -41,5 +40,4 @@ void gameOver(Figure* hero);
 // the next level start.
 void levelEnd(Figure* hero);
 
-// Saved progress: the last level finished in an earlier run, 0 for none.
-int loadGame();
+// Saved progress is progress.h.

@@ -14,6 +14,7 @@
 #include "game/level.h"
 #include "game/monsters.h"
 #include "game/platforms.h"
+#include "game/progress.h"
 #include "game/scene.h"
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
@@ -190,6 +191,13 @@ void stopLevelMusic() {
     stopMusic(levelMusic);
     levelMusic = nullptr;
     levelModule = -1;
+}
+
+void switchLevelMusic(int module) {
+    stopLevelMusic();
+    levelMusic = loadMusic(module);
+    MP_PlayMusic(levelMusic, MP_LOOP_FOREVER);
+    levelModule = module;
 }
 
 void keyReleaseWait() {

@@ -2,6 +2,8 @@
 
 #include <SDL_mixer.h>
 
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
 
 #include "app/i18n.h"
@@ -32,6 +34,7 @@ constexpr int MSG_NOT_AVAILABLE = 24;
 constexpr int MSG_YES = 52;
 constexpr int MSG_NO = 53;
 constexpr int MAX_PERCENT = 100;
+constexpr int TITLE_ROOM = 32;  // bytes for a value drawn from a copy (number or tune title)
 
 // Label of each line, by cfgIndex.
 constexpr int LABELS[OPT_LINES] = {
@@ -156,10 +159,19 @@ int directionOf(int negative, int positive) {
     return 0;
 }
 
+// The tune titles are in mixed case, the fonts hold capitals only: shown in
+// capitals, they stay readable.
+const char* upperCase(const char* text, char* out, size_t room) {
+    size_t i = 0;
+    for (; text[i] != '\0' && i + 1 < room; i++) out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    out[i] = '\0';
+    return out;
+}
+
 void drawLine(int index) {
     const int y = optionRowY(index);
     drawTextAt(screen, message(LABELS[index]), OPT_LABEL_X, y, font);
-    char number[NUMBER_BUFFER];
+    char number[TITLE_ROOM];
     const char* value = nullptr;
     switch (index) {
     case OPT_KEYS:
@@ -177,7 +189,7 @@ void drawLine(int index) {
         value = message(cfgUp2Jump ? MSG_YES : MSG_NO);
         break;
     case OPT_SOUNDCHECK:
-        value = getMusicTitle(curMusic);
+        value = upperCase(getMusicTitle(curMusic), number, sizeof number);
         break;
     default:
         break;

@@ -40,6 +40,9 @@ void runScript(const std::vector<int>& entries, std::function<bool()> armed, std
     armedWhen = std::move(armed);
     observer = std::move(observe);
     feedHeld = 0;
+    lastKey = 0;
+    lastKeyTyped = 0;
+    lastMouse = 0;
     inputFeed = scriptedPoll;
 }
 

@@ -12,7 +12,7 @@
 constexpr int SCRIPT_CLICK = 0x10000;      // entry: a click at x = entry & 0x1ff (y 100), nothing held
 constexpr int SCRIPT_IDLE = 0x20000;       // entry: a poll with nothing held (same as 0, for readability)
 
-// Installs `entries`. Until `armed` returns true (null: at once) polls hold
+// Installs `entries`, with nothing held or pending. Until `armed` returns true (null: at once) polls hold
 // nothing and take no entry. `observe`, when set, runs at every poll that
 // takes an entry, before the entry is applied.
 void runScript(const std::vector<int>& entries, std::function<bool()> armed = nullptr,

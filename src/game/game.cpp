@@ -12,6 +12,7 @@
 #include "game/defines.h"
 #include "game/flow.h"
 #include "game/level.h"
+#include "game/levelend.h"
 #include "game/monsters.h"
 #include "game/platforms.h"
 #include "game/progress.h"

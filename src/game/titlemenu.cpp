@@ -8,16 +8,20 @@
 #include "game/hero.h"
 #include "game/keyconfig.h"
 #include "game/level.h"
+#include "game/levelend.h"
 #include "game/monsters.h"
 #include "game/options.h"
 #include "game/scene.h"
+#include "game/scores.h"
 #include "game/state.h"
+#include "game/story.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 
 namespace {
 
-constexpr int WORKFLOW_HISCORE_TABLE = -TITLE_HISCORES;
+static_assert(WORKFLOW_HISCORES == -TITLE_HISCORES, "the table is the negated menu item");
+static_assert(WORKFLOW_OPTIONS == -TITLE_OPTIONS, "the options are the negated menu item");
 
 bool confirmTyped() { return lastKeyTyped == ACT_START || lastKeyTyped == ACT_PAUSE || lastKeyTyped == ACT_JUMP; }
 bool nextTyped() { return lastKeyTyped == ACT_RIGHT || lastKeyTyped == ACT_DOWN; }
@@ -33,13 +37,6 @@ void repeatFrame(Figure* hero) {
     else if (presentEnabled)
         controlFPS();
     checkKey(level, 0);
-}
-
-// Stand-in until the hiscore screens land: the table closes on a confirm or
-// a click, back to the menu on "HISCORES".
-void hiscoreTableTurn() {
-    if (lastMouse || confirmTyped()) workflow = TITLE_HISCORES;
-    lastMouse = 0;
 }
 
 }  // namespace
@@ -91,7 +88,7 @@ int confirmTitleItem(Figure*) {
         playSFX(SFX_JIPIE);
         return beginGame(saved + 1);
     case TITLE_HISCORES:
-        workflow = WORKFLOW_HISCORE_TABLE;
+        workflow = WORKFLOW_HISCORES;
         return TURN_PLAYING;
     case TITLE_OPTIONS:
         optionsOpen();
@@ -109,7 +106,26 @@ int confirmTitleItem(Figure*) {
 
 int beginGame(int first) {
     level = first;
+    if (level > FINAL_LEVEL) {
+        // Every level is done already: the game goes straight to its end.
+        endOfGame();
+        setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
+        stopLevelMusic();
+        newMusic = 1;
+        return nextAttempt() ? TURN_WON : TURN_QUIT;
+    }
     keyReleaseWait();
+    storyLine(level);
+    if (escape) {
+        // A quit during the story: back to the title as after an abandoned
+        // game, the title's tune running on.
+        initVars0(-1);
+        escape = 0;
+        done = 0;
+        setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
+        levelStart();
+        return TURN_ABANDONED;
+    }
     setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
     stopLevelMusic();
     newMusic = 1;
@@ -120,7 +136,7 @@ int titleTurn(Figure* hero) {
     if (!(workflow == WORKFLOW_OPTIONS && cfgStatus)) scrollOnePixel();
     if (workflow == WORKFLOW_PROMPT) return promptTurn(hero);
     if (workflow >= TITLE_NEW_GAME && workflow <= TITLE_ITEM_COUNT) return menuTurn(hero);
-    if (workflow == WORKFLOW_HISCORE_TABLE) {
+    if (workflow == WORKFLOW_HISCORES) {
         hiscoreTableTurn();
     } else if (workflow == WORKFLOW_OPTIONS) {
         if (cfgStatus)
@@ -131,7 +147,7 @@ int titleTurn(Figure* hero) {
     return TURN_PLAYING;
 }
 
-void titleAfterDraw(int, int present) {
+void titleAfterDraw(int frame, int present) {
     if (workflow >= 0) {
         scrolldx += 1;
         if (scrolldx >= SCROLLER_STEP_FRAMES) {
@@ -143,6 +159,7 @@ void titleAfterDraw(int, int present) {
     }
     const bool drawn = drawEnabled && !skipFrame && screen != nullptr;
     if (drawn && workflow == WORKFLOW_OPTIONS) drawOptions();
+    if (drawn && workflow == WORKFLOW_HISCORES) drawHiscoreTable(frame);
     if (present) {
         if (drawn) flipScreen();
         controlFPS();

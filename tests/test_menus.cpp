@@ -159,7 +159,9 @@ TEST_F(Menus, ThePromptOpensTheMenuOnContinueWhenProgressIsSaved)
         EXPECT_EQ(workflow, c.highlighted) << "saved " << c.saved;
         if (c.saved == 0) feed({ACT_DOWN, 0});  // "CONTINUE" without progress
         EXPECT_EQ(workflow, TITLE_CONTINUE);
-        EXPECT_EQ(feed({ACT_START, 0}), TURN_NEW_GAME);
+        // Confirm, then start passes each story picture (one before a
+        // continued game, three before level 1).
+        EXPECT_EQ(feed({ACT_START, 0, ACT_START, 0, ACT_START, 0, ACT_START, 0}), TURN_NEW_GAME);
         EXPECT_EQ(level, c.level) << "saved " << c.saved;
         EXPECT_EQ(hero.active, 1);
     }

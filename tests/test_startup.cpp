@@ -137,14 +137,31 @@ TEST_F(Startup, TheMascotCirclesItsCentreAndIsErasedBehind)
     dj = LUMO_TABLE / 3 + 1;
     lumoRender(screen);
     EXPECT_NEAR(gy, y0, 1);
-    // Nothing of an earlier position is left outside the last one.
-    const int x = gx;
-    const int y = gy;
-    dj = 40;
+    // The mascot moves from the right of its figure (dj 0) to the top
+    // (dj 128): what it left uncovered is erased.
+    dj = 0;
     lumoRender(screen);
-    const int corner = x < gx ? x : x + w - 1;
-    const int row = y < gy ? y : y + h - 1;
-    if (corner < gx || corner >= gx + w || row < gy || row >= gy + h) EXPECT_EQ(pixelRGB(screen, corner, row), 0u);
+    ASSERT_EQ(gx, 168 - (w >> 1));
+    ASSERT_EQ(gy, 100 - (h >> 1));
+    const int newRight = 160 - (w >> 1) + w - 1;
+    int litX = -1;
+    int litY = -1;
+    for (int y = gy; y < gy + h && litX < 0; y++)
+        for (int x = newRight + 1; x < gx + w && litX < 0; x++)
+            if (pixelRGB(screen, x, y) != 0) {
+                litX = x;
+                litY = y;
+            }
+    ASSERT_GE(litX, 0) << "the mascot has pixels in its right-most columns";
+    dj = 128;
+    lumoRender(screen);
+    ASSERT_EQ(gx, 160 - (w >> 1));
+    ASSERT_EQ(gy, 92 - (h >> 1));
+    EXPECT_EQ(pixelRGB(screen, litX, litY), 0u);
+    bool drawn = false;
+    for (int y = gy; y < gy + h && !drawn; y++)
+        for (int x = gx; x < gx + w && !drawn; x++) drawn = pixelRGB(screen, x, y) != 0;
+    EXPECT_TRUE(drawn);
     lumoShutdown();
 }
 

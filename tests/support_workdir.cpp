@@ -1,9 +1,10 @@
 // Every test process works in a folder of its own under the test run folder,
 // named after its executable and test filter, so tests that ctest runs in
 // parallel never share scratch files (and a death test's child, started with
-// the same filter, lands in its parent's folder). The per-user folder of the
-// game's own files is pointed into that folder too, so neither the tests nor
-// the programs they start ever touch the real home folder.
+// the same filter, lands in its parent's folder). It also keeps SDL on its
+// dummy video and sound drivers, and points the per-user folder of the game's
+// own files into that folder, so neither the tests nor the programs they
+// start ever touch the real home folder.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,10 @@ std::string commandLineFilter()
 struct OwnFolder {
     OwnFolder()
     {
+        // Tests never open a real window or sound card, however they are started;
+        // a caller's explicit choice still wins.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::string dir = "run-" + commandLineFilter();
         mkdir(dir.c_str(), 0755);
         if (chdir(dir.c_str()) != 0)

@@ -174,12 +174,14 @@ TEST(Install, InstalledGameStartsFromAnyFolder)
     EXPECT_EQ(out.rfind("-w : window mode (not fullscreen)\n", 0), 0u) << out;
 
     // Headless, it opens its installed data and keeps running: only the
-    // timeout ends it (status 124), and it reports nothing on the way.
-    std::string err;
-    const int status = runCommand("cd '" + elsewhere + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 2 " +
-                                      game + " 2>&1",
-                                  &err);
-    EXPECT_EQ(status, 124) << err;
+    // timeout's kill ends it (status 128 + 9), and it reports nothing on the
+    // way. (A polite signal only asks it to quit, which the start-up
+    // screens answer at their own end.)
+    const int status = runCommand("cd '" + elsewhere + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 2 sh -c \"exec " +
+                                      game + " 2>game.err\" 2>/dev/null",
+                                  nullptr);
+    const std::string err = readText(elsewhere + "/game.err");
+    EXPECT_EQ(status, 128 + 9) << err;
     EXPECT_EQ(err, "");
 }
 

@@ -235,12 +235,18 @@ TEST_F(RunRecord, APauseByTapsReplaysAndTheFasterWinStaysBest)
 TEST_F(RunRecord, ALevelLeftUnfinishedIsOnlyTheLastRun)
 {
     enterLevel();
+    // Walk, stop, then close the window and answer the question with left
+    // (yes, quit), the key tapped within the same poll.
     const int result = play([](int frame) {
         walker(frame);
-        if (frame == FIRST_PLAY + 30) {
+        if (frame == FIRST_PLAY + 30)
+            key(SDL_KEYUP, SDLK_RIGHT);
+        if (frame == FIRST_PLAY + 40) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             ASSERT_EQ(SDL_PushEvent(&quit), 0);
+            key(SDL_KEYDOWN, SDLK_LEFT);
+            key(SDL_KEYUP, SDLK_LEFT);
         }
     }, 2000);
     EXPECT_NE(result, TURN_PLAYING);

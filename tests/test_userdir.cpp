@@ -11,9 +11,11 @@
 #include <string>
 
 #include "app/main.h"
+#include "game/progress.h"
+#include "game/state.h"
+#include "store/config.h"
 #include "store/hiscores.h"
 #include "store/userdir.h"
-#include "support_paths.h"
 #include "support_scratch.h"
 
 namespace {
@@ -140,29 +142,51 @@ TEST(UserFolder, StartUpUsesTheEnvironmentAndFilesLandThere)
 
 namespace {
 
-// Starts the built game headless in `workdir` with the environment
-// `env`, waits (at most ten seconds) until `expected` appears, then stops it.
-bool gameWrites(const std::string& env, const std::string& workdir, const std::string& expected)
+// Start-up as the game does it (getConfigFolder first), in `workdir`, then
+// the store writes its three files. Returns to the old working directory.
+void startAndSave(const std::string& workdir)
 {
-    const std::string script = "cd '" + workdir + "' && env " + env +
-                               " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + builtProgram("kwelt3") +
-                               "' >/dev/null 2>&1 & pid=$!; for i in $(seq 100); do [ -f '" + expected +
-                               "' ] && break; sleep 0.1; done; kill $pid; wait $pid; [ -f '" + expected + "' ]";
-    return runCommand(script, nullptr) == 0;
+    char old[PATH_MAX];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(workdir.c_str()), 0);
+    getConfigFolder();
+    loadHiscores();  // no table yet: a fresh one is made and saved
+    level = 3;
+    saveGame();
+    EXPECT_EQ(dumpConfig(), 1);
+    ASSERT_EQ(chdir(old), 0);
 }
 
-TEST(UserFolder, TheGameWritesItsFilesThereFromAnyWorkingDirectory)
+TEST(UserFolder, TheStoresFilesLandThereFromAnyWorkingDirectory)
 {
     const std::string base = absolute(scratchDir("game"));
     ASSERT_EQ(runCommand("mkdir -p '" + base + "/wd1' '" + base + "/wd2' '" + base + "/wd3'", nullptr), 0);
-    // From two working directories, one per-user folder.
-    EXPECT_TRUE(gameWrites("XDG_CONFIG_HOME='" + base + "/xdg'", base + "/wd1", base + "/xdg/kwelt3/hiscores.dat"));
-    EXPECT_FALSE(exists(base + "/wd1/hiscores.dat"));
-    EXPECT_TRUE(gameWrites("-u XDG_CONFIG_HOME HOME='" + base + "/home'", base + "/wd2",
-                           base + "/home/.config/kwelt3/hiscores.dat"));
-    EXPECT_FALSE(exists(base + "/wd2/hiscores.dat"));
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    const char* files[] = {"hiscores.dat", "savegame.dat", "kwelt3.cfg"};
+
+    // Two working directories, one per-user folder.
+    setenv("XDG_CONFIG_HOME", (base + "/xdg").c_str(), 1);
+    startAndSave(base + "/wd1");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", (base + "/home").c_str(), 1);
+    startAndSave(base + "/wd2");
+    for (const char* f : files) {
+        EXPECT_TRUE(exists(base + "/xdg/kwelt3/" + f)) << f;
+        EXPECT_TRUE(exists(base + "/home/.config/kwelt3/" + f)) << f;
+        EXPECT_FALSE(exists(base + "/wd1/" + f)) << f;
+        EXPECT_FALSE(exists(base + "/wd2/" + f)) << f;
+    }
     // No folder to be had: the working directory, as before.
-    EXPECT_TRUE(gameWrites("-u XDG_CONFIG_HOME -u HOME", base + "/wd3", base + "/wd3/hiscores.dat"));
+    unsetenv("HOME");
+    startAndSave(base + "/wd3");
+    for (const char* f : files)
+        EXPECT_TRUE(exists(base + "/wd3/" + f)) << f;
+
+    if (home != nullptr)
+        setenv("HOME", savedHome.c_str(), 1);
+    configFolder = nullptr;
+    userFolder[0] = '\0';
 }
 
 TEST(UserFolder, PathsOfTheStoreFollowTheFolder)

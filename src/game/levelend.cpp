@@ -56,6 +56,10 @@ void startPacing() {
     if (presentEnabled) initFPS();
 }
 
+// A scripted feed that has run out can answer no question: the screens that
+// wait for one end as if it had been declined, so a replay never hangs.
+bool feedRunDry() { return inputFeed != nullptr && inputsLeft() == 0; }
+
 // The world under the game-over screens: animations and monsters move on.
 void stillWorldFrame(Figure* hero) {
     updateAnims(hero);
@@ -114,7 +118,7 @@ int continuePrompt(Figure* hero) {
     startPacing();
     lastMouse = 0;
     lastKeyTyped = 0;  // a release from the screens before is no answer
-    while (lastKeyTyped != ACT_LEFT && lastKeyTyped != ACT_RIGHT && lastMouse == 0 && !escape) {
+    while (lastKeyTyped != ACT_LEFT && lastKeyTyped != ACT_RIGHT && lastMouse == 0 && !escape && !feedRunDry()) {
         checkKey(level, 0);
         stillWorldFrame(hero);
         drawContinue(hero);
@@ -123,7 +127,7 @@ int continuePrompt(Figure* hero) {
     }
     if (escape) return 0;
     if (lastKeyTyped == ACT_LEFT) return 1;
-    if (lastKeyTyped == ACT_RIGHT) return 0;
+    if (lastKeyTyped == ACT_RIGHT || lastMouse == 0) return 0;  // no answer from a feed run dry
     const int yes = lastmx < CONTINUE_SPLIT_X ? 1 : 0;
     lastMouse = 0;
     return yes;
@@ -180,7 +184,7 @@ void gameOver(Figure* hero) {
     std::snprintf(scoreLine, sizeof scoreLine, "%s: %d", message(MSG_SCORE), score);
 
     startPacing();
-    while (!confirmTyped(lastKeyTyped) && !escape) {
+    while (!confirmTyped(lastKeyTyped) && !escape && !feedRunDry()) {
         checkKey(level, 0);
         stillWorldFrame(hero);
         drawGameOver(hero, scoreLine);

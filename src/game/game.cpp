@@ -354,6 +354,8 @@ void playInputs(const int* frames, int count) {
 
 int inputsLeft() { return static_cast<int>(feedFrames.size() - feedNext); }
 
+int playInputsRunDry() { return inputFeed == nextFedFrame && feedNext >= feedFrames.size() ? 1 : 0; }
+
 void stopInputs() {
     inputFeed = nullptr;
     feedFrames.clear();

@@ -67,6 +67,8 @@ void playLevel(int n);
 void playInputs(const int* frames, int count);
 // Fed frames not yet taken by a poll.
 int inputsLeft();
+// 1 when the feed of playInputs is installed and every frame of it is taken.
+int playInputsRunDry();
 // Removes the feed: input comes from SDL's events again.
 void stopInputs();
 // The whole game state as bytes: the hero, the frame count, the run and level

@@ -56,9 +56,10 @@ void startPacing() {
     if (presentEnabled) initFPS();
 }
 
-// A scripted feed that has run out can answer no question: the screens that
-// wait for one end as if it had been declined, so a replay never hangs.
-bool feedRunDry() { return inputFeed != nullptr && inputsLeft() == 0; }
+// Inputs played with playInputs (a replay) that have run out can answer no
+// question: the screens that wait for one end as if it had been declined, so
+// a replay never hangs.
+bool feedRunDry() { return playInputsRunDry() != 0; }
 
 // The world under the game-over screens: animations and monsters move on.
 void stillWorldFrame(Figure* hero) {

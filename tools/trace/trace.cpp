@@ -170,12 +170,14 @@ int main(int argc, char** argv) {
     for (; n < static_cast<int>(inputs.size()) && result == TURN_PLAYING; n++) {
         result = frameTurn();
         const std::vector<int> sounds = takeHeardSounds();
+        // A turn that ends the attempt already shows the next one: the trace stops before it.
+        if (result != TURN_PLAYING) break;
         const TraceState now = captureTrace(hero);
-        if (everyFrame || traceChanged(before, now, sounds) || result != TURN_PLAYING)
+        if (everyFrame || traceChanged(before, now, sounds))
             std::printf("%s\n", traceLine(n + 1, inputs[static_cast<size_t>(n)], before, now, sounds).c_str());
         before = now;
     }
-    if (result != TURN_PLAYING) std::printf("# %s after %d frames of play\n", turnName(result), n);
+    if (result != TURN_PLAYING) std::printf("# %s in frame %d of play\n", turnName(result), n + 1);
     std::printf("# end: x %d y %d, %d rings left, score %d, lives %d%s\n", before.hero.x, before.hero.y, before.stars,
                 before.score, before.lives, before.message.empty() ? "" : (", message \"" + before.message + "\"").c_str());
 

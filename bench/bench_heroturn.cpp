@@ -31,8 +31,9 @@ namespace {
 
 // The way through the test level (tests/fixtures/test-level.keys).
 const char* const TEST_LEVEL_KEYS =
-    "16 R\n44 J\n1 -\n8 R\n44 J\n1 -\n8 R\n44 J\n1 -\n75 R\n1 -\n30 RJ\n1 -\n4 R\n24 RJ\n1 R\n44 RJ\n1 -\n10 R\n"
-    "30 RJ\n68 R\n35 RJ\n1 -\n9 L\n2 -\n50 RJ\n33 R\n24 RJ\n20 -\n8 R\n1 -\n30 J\n1 -\n40 R\n";
+    "16 R\n44 J\n1 -\n8 R\n44 J\n1 -\n8 R\n44 J\n1 -\n75 R\n1 -\n30 RJ\n1 -\n4 R\n24 RJ\n1 R\n44 RJ\n1 -\n"
+    "10 R\n30 RJ\n6 R\n40 RJ\n20 -\n1 L\n3 -\n24 R\n35 RJ\n1 -\n9 L\n80 -\n50 RJ\n33 R\n30 RJ\n20 -\n12 R\n"
+    "1 -\n30 J\n1 -\n40 R\n";
 
 std::string exeFolder() {
     char exe[512];

@@ -83,8 +83,9 @@ TEST(TraceTool, PlaysTheTestLevelFromStartToExit) {
     EXPECT_NE(out.find("RING (0 left)"), std::string::npos);
     EXPECT_NE(out.find("CHECKPOINT"), std::string::npos);
     EXPECT_NE(out.find("lives 7"), std::string::npos) << "the extra life on the shelf";
+    EXPECT_NE(out.find("sfx blubb"), std::string::npos) << "the Masky stomped";
     EXPECT_NE(out.find("EXIT reached"), std::string::npos);
-    EXPECT_NE(out.find("# LEVEL WON in frame 699"), std::string::npos) << out;
+    EXPECT_NE(out.find("# LEVEL WON in frame 813"), std::string::npos) << out;
     EXPECT_EQ(out.find("DEATH"), std::string::npos) << out;
 }
 

@@ -79,13 +79,21 @@ uint64_t stateKey(int via) {
     return h;
 }
 
+// A ring at a cell, also one a push block stands or slides on (the base
+// layer keeps it; it shows again when the block moves on).
+bool ringAt(int col, int row) {
+    const size_t k = static_cast<size_t>(col) * MAP_ROWS + static_cast<size_t>(row);
+    const int b = mapData[k];
+    return b == BLK_RING || ((b == BLK_PUSHBLOCK || b >= HIDDEN_SOLID) && mapOri[k] == BLK_RING);
+}
+
 // A ring that can no longer be reached: left of the view, which never
 // scrolls back.
 bool ringLost() {
     const int firstCol = step / TILE;
     for (int col = 0; col < firstCol && col < mapLength; col++)
         for (int row = 0; row < MAP_ROWS; row++)
-            if (mapData[static_cast<size_t>(col) * MAP_ROWS + row] == BLK_RING) return true;
+            if (ringAt(col, row)) return true;
     return false;
 }
 
@@ -102,7 +110,7 @@ long heuristic(int via) {
         long best = -1;
         for (int col = std::max(0, step / TILE); col < mapLength && best < 0; col++)
             for (int row = 0; row < MAP_ROWS; row++)
-                if (mapData[static_cast<size_t>(col) * MAP_ROWS + row] == BLK_RING) {
+                if (ringAt(col, row)) {
                     const long d = distanceTo(col * TILE + 8, row * TILE + 8);
                     if (best < 0 || d < best) best = d;
                 }

@@ -158,6 +158,8 @@ int play(const Options& o) {
     int outcome = OUTCOME_UNFINISHED;
     while (inputsLeft() > 0) {
         if (stopRequested()) break;
+        // Game over waits for a player at its prompt; a replay stops before.
+        if (!hero.active && hero.timer <= 1 && lives <= 1) break;
         const int t = frameTurn();
         if (t != TURN_PLAYING && t != TURN_LIFE_LOST) break;
         if (hero.active && hero.madeIt) {

@@ -103,12 +103,14 @@ std::vector<uint8_t> busyLevel() {
     return f;
 }
 
-// Plays `keys` (repeated) through the frame turn; the level restarts
-// whenever an attempt ends, outside the timing.
+// Plays `keys` (repeated) through the frame turn; the level starts again,
+// outside the timing, whenever the list runs out. A turn that ends an
+// attempt (a lost life) stays in the timing, as it would in the game.
 void playTurns(benchmark::State& state, const std::string& levelPath, const std::vector<int>& keys) {
     beginRun(0);
     levelFileOverride = levelPath.c_str();
     auto restart = [&]() {
+        lives = START_LIVES;
         playLevel(1);
         playInputs(nullptr, 0);
         while (frameCount <= OPENING_LAST_FRAME) frameTurn();
@@ -117,12 +119,12 @@ void playTurns(benchmark::State& state, const std::string& levelPath, const std:
     restart();
     size_t played = 0;
     for (auto _ : state) {
-        if (frameTurn() != TURN_PLAYING || inputsLeft() == 0) {
+        if (inputsLeft() == 0) {
             state.PauseTiming();
-            lives = START_LIVES;
             restart();
             state.ResumeTiming();
         }
+        benchmark::DoNotOptimize(frameTurn());
         played++;
     }
     state.counters["frames"] = static_cast<double>(played);
@@ -138,7 +140,10 @@ void BM_TestLevelTurn(benchmark::State& state) {
     std::vector<InputRun> runs;
     std::string why;
     parseInputList(TEST_LEVEL_KEYS, &runs, &why);
-    playTurns(state, exeFolder() + "/maps/test.bin", framesOfInputs(runs));
+    // Up to the last ring, short of the exit: the level-end tally is no frame of play.
+    std::vector<int> keys = framesOfInputs(runs);
+    keys.resize(780);
+    playTurns(state, exeFolder() + "/maps/test.bin", keys);
 }
 BENCHMARK(BM_TestLevelTurn);
 

@@ -2,7 +2,7 @@
 // test level (every block that reacts, pushes, water, the checkpoint, the
 // exit), and a long busy level where the hero runs and jumps under rings,
 // breakable and bounce blocks, over crumbling floor, through gates, water
-// and food, with monsters waking along the way and 57 platforms moving.
+// and food, while monsters wake along the way and 57 platforms move.
 // Nothing is drawn or presented: this is the world's cost per frame.
 #include <benchmark/benchmark.h>
 
@@ -67,8 +67,9 @@ bool openGame() {
 }
 
 // A long level full of things that react: 400 columns of ground with rings,
-// breakable and bounce blocks overhead, crumbling floor, gates, pools, food,
-// 33 monster markers and 57 platforms.
+// breakable and bounce blocks overhead, crumbling floor, gates, pools and
+// food; above a floor of row 3, out of the hero's reach, 33 monsters walk
+// and 57 platforms shuttle, so they cost their frames but never end a run.
 std::vector<uint8_t> busyLevel() {
     const int columns = 400;
     std::vector<uint8_t> f(2 + static_cast<size_t>(columns) * MAP_ROWS, 0);
@@ -80,6 +81,7 @@ std::vector<uint8_t> busyLevel() {
         set(col, 10, 23);
         set(col, 11, 23);
         set(col, 6, BLK_RING);
+        set(col, 3, 21);
         switch (col % 8) {
             case 1: set(col, 5, BLK_BREAKABLE); break;
             case 3: set(col, 9, BLK_CRUMBLE); break;

@@ -4,6 +4,7 @@
 // the playfield waits its 180 frames before the restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/level.h"
+#include "game/platforms.h"
 #include "game/scene.h"
 #include "game/state.h"
 #include "input/keyhelper.h"
@@ -103,6 +105,29 @@ TEST_F(HeroLoop, TheFrameTurnMovesTheHeroAsTheStepsDo) {
                                                      << " y " << hero.y << "/" << expected[i].y;
         }
     }
+}
+
+TEST_F(HeroLoop, TheHeroRidesAPlatformDownAndUpIntoTheCeiling) {
+    // The platform of column 5 starts at y 96 moving down; the ceiling is row 2.
+    start(sourceDir() + "/tests/fixtures/platform.txt", "platform");
+    ASSERT_EQ(pcount, 1);
+    hero.x = 80;
+    hero.y = 80;
+    hero.vy = STAND_SPEED;
+    std::vector<int> tops, ys;
+    int result = TURN_PLAYING;
+    for (int i = 0; i < 120 && !hero.dying && result == TURN_PLAYING; i++) {
+        result = frameTurn();
+        tops.push_back(platforms[0].y);
+        ys.push_back(hero.y);
+        ASSERT_EQ(hero.platform, 0) << i << ": platform at " << platforms[0].y << ", hero at " << hero.y;
+    }
+    for (size_t i = 0; i < ys.size(); i++) EXPECT_EQ(ys[i], tops[i] - 16) << i;
+    EXPECT_EQ(*std::max_element(tops.begin(), tops.end()), 128) << "down to the ground, where it turns";
+    EXPECT_EQ(hero.dying, 1);
+    EXPECT_EQ(tops.back(), 64) << "crushed when his head meets the ceiling's row";
+    EXPECT_STREQ(messageString, "SMASHED");
+    EXPECT_EQ(hero.deathAnim, 15);
 }
 
 TEST_F(HeroLoop, UpJumpsOnlyWithTheOption) {

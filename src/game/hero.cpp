@@ -56,7 +56,7 @@ void pushRule(Figure* f, int dir) {
         return;
     }
     pushForce++;
-    if (pushForce == PUSHES_TO_MOVE) {
+    if (pushForce >= PUSHES_TO_MOVE) {
         if (startAnim(blockX, f->y, dir > 0 ? ANIM_PUSH_RIGHT : ANIM_PUSH_LEFT)) playSFX(SFX_KLACK);
         pushForce = 0;
     }

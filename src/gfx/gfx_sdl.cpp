@@ -57,6 +57,98 @@ enum ScalingFilter { SCALE_NONE = 0, SCALE_ZOOM2, SCALE_SCALE2X, SCALE_SCANLINE,
 
 bool quitRegistered = false;  // SDL_Quit is handed to atexit once per process
 
+// Whether a blit of src onto dst is a plain copy of pixel rows: same pixel
+// layout, no colour key, no alpha, no run-length encoding, both in system
+// memory. Exactly what SDL would do itself for such a pair.
+bool plainCopy(const SDL_Surface* src, const SDL_Surface* dst)
+{
+    if ((src->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL | SDL_HWSURFACE)) != 0 ||
+        (dst->flags & SDL_HWSURFACE) != 0 || src->pixels == nullptr || src == dst)
+        return false;
+    const SDL_PixelFormat* a = src->format;
+    const SDL_PixelFormat* b = dst->format;
+    return a->palette == nullptr && b->palette == nullptr && a->BytesPerPixel == b->BytesPerPixel &&
+           a->BytesPerPixel >= 2 && a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask &&
+           a->Amask == b->Amask;
+}
+
+// Copies srcRect of src (all of it when null) to (x, y) on dst, clipped like
+// SDL_BlitSurface: to src's bounds and dst's clip rectangle. SDL's own copy
+// for unkeyed images streams every row past the cache with non-temporal
+// stores, so the sprites and text drawn over the scenery and the opaque
+// blocks afterwards read the frame back from memory (a fifth of a 16-bit
+// frame); plain row copies keep the frame in the cache.
+void copyRows(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, long long x, long long y)
+{
+    long long sx = 0, sy = 0, w = src->w, h = src->h;
+    if (srcRect != nullptr) {
+        sx = srcRect->x;
+        sy = srcRect->y;
+        w = srcRect->w;
+        h = srcRect->h;
+        if (sx < 0) {
+            w += sx;
+            x -= sx;
+            sx = 0;
+        }
+        if (sy < 0) {
+            h += sy;
+            y -= sy;
+            sy = 0;
+        }
+        if (sx + w > src->w)
+            w = src->w - sx;
+        if (sy + h > src->h)
+            h = src->h - sy;
+    }
+    const SDL_Rect& clip = dst->clip_rect;
+    if (x < clip.x) {
+        sx += clip.x - x;
+        w -= clip.x - x;
+        x = clip.x;
+    }
+    if (y < clip.y) {
+        sy += clip.y - y;
+        h -= clip.y - y;
+        y = clip.y;
+    }
+    if (x + w > clip.x + clip.w)
+        w = clip.x + clip.w - x;
+    if (y + h > clip.y + clip.h)
+        h = clip.y + clip.h - y;
+    if (w <= 0 || h <= 0)
+        return;
+    const bool lockSrc = SDL_MUSTLOCK(src) != 0;
+    const bool lockDst = SDL_MUSTLOCK(dst) != 0;
+    if (lockSrc && SDL_LockSurface(src) < 0)
+        return;
+    if (lockDst && SDL_LockSurface(dst) < 0) {
+        if (lockSrc)
+            SDL_UnlockSurface(src);
+        return;
+    }
+    if (dst->pixels == nullptr) {
+        if (lockDst)
+            SDL_UnlockSurface(dst);
+        if (lockSrc)
+            SDL_UnlockSurface(src);
+        return;
+    }
+    const int bytes = src->format->BytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(bytes);
+    const Uint8* from = static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * bytes;
+    Uint8* to = static_cast<Uint8*>(dst->pixels) + y * dst->pitch + x * bytes;
+    for (long long row = 0; row < h; row++) {
+        std::memmove(to, from, rowBytes);
+        from += src->pitch;
+        to += dst->pitch;
+    }
+    if (lockDst)
+        SDL_UnlockSurface(dst);
+    if (lockSrc)
+        SDL_UnlockSurface(src);
+}
+
 // Blits all of src at (x, y) when any of it can land on dst. SDL keeps
 // positions in 16 bits, so anything wholly off the surface is dropped here,
 // before it could wrap around onto the visible area.
@@ -66,6 +158,10 @@ void blitClipped(SDL_Surface* src, SDL_Rect* srcRect, int w, int h, long long x,
         return;
     if (x >= dst->w || y >= dst->h || x + w <= 0 || y + h <= 0)
         return;
+    if (plainCopy(src, dst)) {
+        copyRows(src, srcRect, dst, x, y);
+        return;
+    }
     SDL_Rect at;
     at.x = static_cast<Sint16>(x);
     at.y = static_cast<Sint16>(y);
@@ -227,6 +323,13 @@ void setColorKey(SDL_Surface* surface, int r, int g, int b)
 }
 
 void setColorKey(SDL_Surface* surface) { setColorKey(surface, KEY_R, KEY_G, KEY_B); }
+
+void blitPart(SDL_Surface* src, SDL_Rect* part, int x, int y, SDL_Surface* dst)
+{
+    if (src == nullptr || part == nullptr)
+        return;
+    blitClipped(src, part, part->w, part->h, x, y, dst);
+}
 
 void blitImage(SDL_Surface* src, int x, int y, SDL_Surface* dst)
 {

@@ -1,7 +1,8 @@
-// Unkeyed images are copied by the graphics layer itself rather than by SDL.
-// The copy must put every byte where SDL's own blit puts it: the same
-// clipping against the source, the destination's clip rectangle and the
-// surface edges, in both colour depths.
+// Unkeyed images are copied, and the playfield darkened in 24-bit, by the
+// graphics layer itself rather than by SDL. Both must leave every byte as
+// SDL's own blit leaves it: the same clipping against the source, the
+// destination's clip rectangle and the surface edges, the same blend, in
+// both colour depths.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -116,6 +117,43 @@ TEST_P(BlitCopy, PutsEveryByteWhereSdlPutsIt)
     }
     SDL_FreeSurface(floor);
     SDL_FreeSurface(image);
+}
+
+// Every value of every channel occurs on the playfield.
+void paintEveryShade(SDL_Surface* s)
+{
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            putPixelRGB(s, x, y,
+                        static_cast<uint32_t>(((x + y) & 0xFF) << 16 | ((x * 3 + y * 7) & 0xFF) << 8 | ((x * y) & 0xFF)));
+}
+
+TEST_P(BlitCopy, DarkeningMatchesSdlsBlendOfTheOverlay)
+{
+    ASSERT_NE(black, nullptr);
+    const SDL_Rect clips[] = {{0, 0, SCREEN_W, SCREEN_H}, {10, 20, 100, 50}, {300, 180, 20, 60}};
+    for (const SDL_Rect& c : clips) {
+        SCOPED_TRACE(testing::Message() << "clip " << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        SDL_SetClipRect(screen, nullptr);
+        paintEveryShade(screen);
+        SDL_Surface* theirs = makeSurfaceLikeScreen(SCREEN_W, SCREEN_H, 0);
+        SDL_Surface* before = makeSurfaceLikeScreen(SCREEN_W, SCREEN_H, 0);
+        ASSERT_NE(theirs, nullptr);
+        ASSERT_NE(before, nullptr);
+        paintEveryShade(theirs);
+        paintEveryShade(before);
+        SDL_Rect clip = c;
+        SDL_SetClipRect(screen, &clip);
+        SDL_SetClipRect(theirs, &clip);
+        SDL_Rect at = {0, 0, 0, 0};
+        SDL_BlitSurface(black, nullptr, theirs, &at);
+        darken();
+        SDL_SetClipRect(screen, nullptr);
+        EXPECT_TRUE(sameBytes(screen, theirs));
+        EXPECT_GT(changedPixels(screen, before), 0) << "nothing was darkened";
+        SDL_FreeSurface(theirs);
+        SDL_FreeSurface(before);
+    }
 }
 
 }  // namespace

@@ -57,6 +57,107 @@ enum ScalingFilter { SCALE_NONE = 0, SCALE_ZOOM2, SCALE_SCALE2X, SCALE_SCANLINE,
 
 bool quitRegistered = false;  // SDL_Quit is handed to atexit once per process
 
+// SDL has no fast path for a half-transparent overlay on 3-byte pixels
+// (2.2 ms a frame). Every byte of such a pixel is one colour channel, and
+// the overlay is one colour at one opacity, so each channel's result depends
+// on that channel alone: darkTable[k][v] is what SDL's own blend makes of
+// value v in byte k, read back from a strip SDL darkened once.
+constexpr int CHANNEL_VALUES = 256;
+constexpr int PACKED_BYTES = 3;
+Uint8 darkTable[PACKED_BYTES][CHANNEL_VALUES];
+bool darkTableReady = false;
+Uint32 darkMasks[3] = {0, 0, 0};  // Rmask, Gmask, Bmask of the format the table was read for
+const SDL_Surface* darkOverlay = nullptr;  // the overlay the table was read from
+Uint8 darkAlpha = 0;                       // and its opacity then
+
+// Whether `f` is 3-byte pixels made of three whole-byte channels.
+bool packedChannels(const SDL_PixelFormat* f)
+{
+    if (f->BytesPerPixel != PACKED_BYTES || f->palette != nullptr || f->Amask != 0)
+        return false;
+    const Uint32 masks[3] = {f->Rmask, f->Gmask, f->Bmask};
+    Uint32 seen = 0;
+    for (Uint32 m : masks) {
+        if (m != 0xFFu && m != 0xFF00u && m != 0xFF0000u)
+            return false;
+        seen |= m;
+    }
+    return seen == 0xFFFFFFu;
+}
+
+// Reads darkTable from SDL's blend of `overlay` onto a strip holding every
+// channel value once, in the format of `like`.
+void readDarkTable(SDL_Surface* overlay, const SDL_PixelFormat* like)
+{
+    darkTableReady = false;
+    if (overlay == nullptr || !packedChannels(like))
+        return;
+    SDL_Surface* strip = SDL_CreateRGBSurface(0, CHANNEL_VALUES, 1, like->BitsPerPixel, like->Rmask, like->Gmask,
+                                              like->Bmask, like->Amask);
+    if (strip == nullptr)
+        return;
+    if (SDL_MUSTLOCK(strip) == 0 && strip->pixels != nullptr) {
+        Uint8* bytes = static_cast<Uint8*>(strip->pixels);
+        for (int v = 0; v < CHANNEL_VALUES; v++)
+            for (int k = 0; k < PACKED_BYTES; k++)
+                bytes[v * PACKED_BYTES + k] = static_cast<Uint8>(v);
+        SDL_Rect at = {0, 0, 0, 0};
+        SDL_Rect all = {0, 0, static_cast<Uint16>(CHANNEL_VALUES), 1};
+        // Each pixel of the strip is grey v in every channel.
+        if (overlay->w >= CHANNEL_VALUES && SDL_BlitSurface(overlay, &all, strip, &at) == 0) {
+            for (int v = 0; v < CHANNEL_VALUES; v++)
+                for (int k = 0; k < PACKED_BYTES; k++)
+                    darkTable[k][v] = bytes[v * PACKED_BYTES + k];
+            darkMasks[0] = like->Rmask;
+            darkMasks[1] = like->Gmask;
+            darkMasks[2] = like->Bmask;
+            darkOverlay = overlay;
+            darkAlpha = overlay->format->alpha;
+            darkTableReady = true;
+        }
+    }
+    SDL_FreeSurface(strip);
+}
+
+// Darkens the overlay's area of dst through darkTable, clipped like a blit.
+// False when the table does not fit dst; the caller then lets SDL blend.
+bool darkenPacked(SDL_Surface* overlay, SDL_Surface* dst)
+{
+    if (!darkTableReady || dst == nullptr || overlay == nullptr || overlay != darkOverlay ||
+        (overlay->flags & SDL_SRCALPHA) == 0 || overlay->format->alpha != darkAlpha ||
+        (overlay->flags & SDL_SRCCOLORKEY) != 0 || (dst->flags & SDL_HWSURFACE) != 0)
+        return false;
+    const SDL_PixelFormat* f = dst->format;
+    if (!packedChannels(f) || f->Rmask != darkMasks[0] || f->Gmask != darkMasks[1] || f->Bmask != darkMasks[2])
+        return false;
+    const SDL_Rect& clip = dst->clip_rect;
+    const int left = clip.x > 0 ? clip.x : 0;
+    const int top = clip.y > 0 ? clip.y : 0;
+    int right = clip.x + clip.w;
+    int bottom = clip.y + clip.h;
+    if (right > overlay->w)
+        right = overlay->w;
+    if (bottom > overlay->h)
+        bottom = overlay->h;
+    if (left >= right || top >= bottom)
+        return true;
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) < 0)
+        return true;
+    if (dst->pixels != nullptr) {
+        for (int y = top; y < bottom; y++) {
+            Uint8* p = static_cast<Uint8*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch + left * PACKED_BYTES;
+            for (int x = left; x < right; x++, p += PACKED_BYTES) {
+                p[0] = darkTable[0][p[0]];
+                p[1] = darkTable[1][p[1]];
+                p[2] = darkTable[2][p[2]];
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(dst))
+        SDL_UnlockSurface(dst);
+    return true;
+}
+
 // Whether a blit of src onto dst is a plain copy of pixel rows: same pixel
 // layout, no colour key, no alpha, no run-length encoding, both in system
 // memory. Exactly what SDL would do itself for such a pair.
@@ -240,6 +341,7 @@ void gfxPrepareBlackScreen()
     black = createLike(SDL_HWSURFACE, SCREEN_W, PLAYFIELD_H, screen->format);
     SDL_FillRect(black, nullptr, BLACK);
     SDL_SetAlpha(black, SDL_SRCALPHA, DARKEN_ALPHA);
+    readDarkTable(black, screen->format);
 }
 
 SDL_Surface* loadGFX(const char* name, int useKey, int r, int g, int b)
@@ -377,7 +479,11 @@ void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour)
     SDL_FillRect(dst, &r, colour);
 }
 
-void darken() { blitImage(black, 0, 0, screen); }
+void darken()
+{
+    if (!darkenPacked(black, screen))
+        blitImage(black, 0, 0, screen);
+}
 
 void freeSurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
 

@@ -68,6 +68,9 @@ Uint8 darkTable[PACKED_BYTES][CHANNEL_VALUES];
 bool darkTableReady = false;
 Uint32 darkMasks[3] = {0, 0, 0};  // Rmask, Gmask, Bmask of the format the table was read for
 const SDL_Surface* darkOverlay = nullptr;  // the overlay the table was read from
+// Set when every channel's table is v - v / 2 (SDL's rounding for black at
+// half opacity): whole words of bytes are then halved at once.
+bool darkHalvesUp = false;
 Uint8 darkAlpha = 0;                       // and its opacity then
 
 // Whether `f` is 3-byte pixels made of three whole-byte channels.
@@ -111,6 +114,10 @@ void readDarkTable(SDL_Surface* overlay, const SDL_PixelFormat* like)
             darkMasks[0] = like->Rmask;
             darkMasks[1] = like->Gmask;
             darkMasks[2] = like->Bmask;
+            darkHalvesUp = true;
+            for (int v = 0; v < CHANNEL_VALUES; v++)
+                for (int k = 0; k < PACKED_BYTES; k++)
+                    darkHalvesUp = darkHalvesUp && darkTable[k][v] == v - v / 2;
             darkOverlay = overlay;
             darkAlpha = overlay->format->alpha;
             darkTableReady = true;
@@ -144,13 +151,24 @@ bool darkenPacked(SDL_Surface* overlay, SDL_Surface* dst)
     if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) < 0)
         return true;
     if (dst->pixels != nullptr) {
+        // A row of the area is a run of channel bytes, all darkened alike
+        // when the table halves; each byte keeps its own high bit clear of
+        // its neighbour's low bit by the mask.
+        constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7FULL;
+        const size_t rowBytes = static_cast<size_t>(right - left) * PACKED_BYTES;
         for (int y = top; y < bottom; y++) {
             Uint8* p = static_cast<Uint8*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch + left * PACKED_BYTES;
-            for (int x = left; x < right; x++, p += PACKED_BYTES) {
-                p[0] = darkTable[0][p[0]];
-                p[1] = darkTable[1][p[1]];
-                p[2] = darkTable[2][p[2]];
+            size_t i = 0;
+            if (darkHalvesUp) {
+                for (; i + sizeof(uint64_t) <= rowBytes; i += sizeof(uint64_t)) {
+                    uint64_t word;
+                    std::memcpy(&word, p + i, sizeof(word));
+                    word -= (word >> 1) & LOW_SEVEN;
+                    std::memcpy(p + i, &word, sizeof(word));
+                }
             }
+            for (; i < rowBytes; i++)
+                p[i] = darkTable[i % PACKED_BYTES][p[i]];
         }
     }
     if (SDL_MUSTLOCK(dst))

@@ -19,6 +19,8 @@ constexpr int RGA_NAME_LEN = 32;       // bytes of an entry's key, NUL-padded; a
 constexpr int RGA_MAX_ENTRIES = 256;   // the header stores the count minus one in one byte
 constexpr int RGA_HEADER_SIZE = 4;     // "RGA" and the count byte
 constexpr int RGA_ENTRY_SIZE = 44;     // bytes of a directory entry on disk
+constexpr uint32_t RGA_MAX_RATIO = 1032;          // zlib inflates at most ~1032 bytes per packed byte
+constexpr uint32_t RGA_MAX_SIZE = 64u << 20;      // bytes; no game file comes near, a damaged size may
 
 // One directory entry, in memory exactly as on disk (little-endian hosts).
 struct RGAEntry {
@@ -44,6 +46,16 @@ void findDataFolder();
 // Points a kind at an explicit archive file (the packer tool and the tests use
 // this); an empty path goes back to dataFolder/<name>.rga. Closes the kind.
 void setArchivePath(int kind, const char* path);
+
+// Opens `path` for reading only when it is a regular file, without ever
+// blocking (a named pipe or a device in its place is refused, not waited on).
+// Null on any failure. The data archives and the loose test map go through it.
+std::FILE* openRegularFile(const char* path);
+
+// True when an entry of an archive `fileLength` bytes long lies wholly inside
+// the file and its size is one its packed bytes can inflate to: checked before
+// anything is allocated for it.
+bool rgaEntryFits(const RGAEntry& entry, long fileLength);
 
 void openArchives();
 void closeArchives();

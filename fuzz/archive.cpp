@@ -61,8 +61,12 @@ int fuzzArchive(const uint8_t* data, size_t size)
         std::free(bytes);
         loaded++;
     }
+    bool probeStored = false;
+    for (int i = 0; i < rga_count[KIND]; i++)
+        probeStored = probeStored || std::strcmp(rga_header[KIND][i].name, "no-such-entry.xyz") == 0;
     int dummy = -1;
-    check(loadRGAFile(KIND, "no-such-entry", "xyz", &dummy) == nullptr, "a missing key loads");
+    if (!probeStored)
+        check(loadRGAFile(KIND, "no-such-entry", "xyz", &dummy) == nullptr, "a missing key loads");
     setArchivePath(KIND, "");
     return loaded > 0 ? FUZZ_ACCEPTED : FUZZ_REFUSED;
 }

@@ -1,4 +1,4 @@
-// The level loader: a level file loaded on a fresh start, scrolled to its
+// The level loader: a level file loaded on a fresh start and scrolled to its
 // end, then reloaded as restarts at checkpoints and at the map's ends, the
 // way the level loop reloads a level after a lost life.
 #include <sys/stat.h>
@@ -95,10 +95,10 @@ int fuzzLevel(const uint8_t* data, size_t size)
             continue;
         level = levelNo;
         setStart(at[0], at[1], 1);
-        if (tryLoad()) {
+        // The restart's own scroll through its first screen is the new part;
+        // the rest of the map was woken after the fresh start.
+        if (tryLoad())
             check(startx == at[0] && starty == at[1], "a fixed restart point moved");
-            scrollToEnd();
-        }
     }
     setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
     freeLevel();

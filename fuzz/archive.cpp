@@ -1,4 +1,5 @@
-// The archive reader: the directory, then every entry loaded by its key.
+// The archive reader: the directory, then every entry loaded by its key. An
+// archive is accepted when its directory reads and every entry loads.
 #include <cstdlib>
 #include <cstring>
 
@@ -26,9 +27,9 @@ int fuzzArchive(const uint8_t* data, size_t size)
         setArchivePath(KIND, "");
         return FUZZ_REFUSED;
     }
-    check(rga_count[KIND] >= 1 && rga_count[KIND] <= RGA_MAX_ENTRIES, "entry count out of range");
+    check(rga_count[KIND] >= 0 && rga_count[KIND] <= RGA_MAX_ENTRIES, "entry count out of range");
 
-    int loaded = 0;
+    int refused = 0;
     for (int i = 0; i < rga_count[KIND]; i++) {
         const RGAEntry entry = rga_header[KIND][i];
         check(std::memchr(entry.name, '\0', RGA_NAME_LEN) != nullptr, "key without its NUL");
@@ -36,13 +37,16 @@ int fuzzArchive(const uint8_t* data, size_t size)
         char name[RGA_NAME_LEN];
         std::memcpy(name, entry.name, RGA_NAME_LEN);
         char* dot = std::strrchr(name, '.');
-        if (dot == nullptr)
+        if (dot == nullptr) {
+            refused++;  // no caller can ask for a key without an extension
             continue;
+        }
         *dot = '\0';
         int got = -1;
         unsigned char* bytes = loadRGAFile(KIND, name, dot + 1, &got);
         if (bytes == nullptr) {
             check(got == -1, "a refused entry changed the size");
+            refused++;
             continue;
         }
         // An earlier entry with the same key wins; its size is the one promised.
@@ -59,7 +63,6 @@ int fuzzArchive(const uint8_t* data, size_t size)
             sum += bytes[k];
         sink = sum;
         std::free(bytes);
-        loaded++;
     }
     bool probeStored = false;
     for (int i = 0; i < rga_count[KIND]; i++)
@@ -68,5 +71,5 @@ int fuzzArchive(const uint8_t* data, size_t size)
     if (!probeStored)
         check(loadRGAFile(KIND, "no-such-entry", "xyz", &dummy) == nullptr, "a missing key loads");
     setArchivePath(KIND, "");
-    return loaded > 0 ? FUZZ_ACCEPTED : FUZZ_REFUSED;
+    return refused == 0 ? FUZZ_ACCEPTED : FUZZ_REFUSED;
 }

@@ -37,6 +37,8 @@ put("archive", "ok-three-entries", archive([("a.wav", b"x" * 300), ("b.c.bin", b
 put("archive", "ok-empty-entry", archive([("empty.bin", b""), ("full.bin", b"full")]))
 put("archive", "ok-duplicate-keys", archive([("same.bin", b"first"), ("same.bin", b"second, longer")]))
 good = archive([("logo.bmp", b"BM" + bytes(range(40)))])
+put("archive", "ok-empty-archive", b"RGA")  # what the packer writes for no files
+put("archive", "bad-magic-cut-short", b"RG")
 put("archive", "bad-not-an-archive", b"BM not an archive at all")
 put("archive", "bad-short-directory", good[:30])
 put("archive", "bad-truncated-data", good[:-5])

@@ -12,6 +12,7 @@
 
 #include "game/level.h"
 #include "store/winrga.h"
+#include "support_paths.h"
 #include "support_scratch.h"
 
 namespace {
@@ -93,4 +94,26 @@ TEST(DamagedArchive, NotARegularFileIsRefusedWithoutWaiting)
     EXPECT_EQ(std::fread(head, 1, 3, opened), 3u);
     EXPECT_STREQ(head, "RGA");
     std::fclose(opened);
+}
+
+// The packer writes the bare magic for an archive without files; the packer
+// and the game both read it back as an archive of no entries.
+TEST(DamagedArchive, AnArchiveWithoutEntriesReadsBack)
+{
+    const std::string dir = scratchDir("emptyarchive");
+    const std::string path = dir + "/music.rga";
+    ASSERT_EQ(runCommand(builtProgram("rgapack") + " create " + path, nullptr), 0);
+    std::string listing;
+    EXPECT_EQ(runCommand(builtProgram("rgapack") + " list " + path, &listing), 0);
+    EXPECT_EQ(listing, "");
+
+    setArchivePath(RGA_MUSIC, path.c_str());
+    EXPECT_EQ(loadRGAHeader(RGA_MUSIC), 0);
+    EXPECT_EQ(rga_count[RGA_MUSIC], 0);
+    int size = -1;
+    EXPECT_EQ(loadRGAFile(RGA_MUSIC, "0.kwelt3-title", "mod", &size), nullptr);
+    EXPECT_EQ(size, -1);
+    // Held, not read again on every lookup.
+    EXPECT_NE(rga_header[RGA_MUSIC], nullptr);
+    setArchivePath(RGA_MUSIC, "");
 }

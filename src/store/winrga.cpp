@@ -58,10 +58,20 @@ int readHeader(int kind)
     if (f == nullptr)
         return 1;
     unsigned char head[RGA_HEADER_SIZE];
-    if (std::fread(head, 1, sizeof head, f) != sizeof head || head[0] != 'R' || head[1] != 'G' ||
-        head[2] != 'A') {
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    if (got < 3 || head[0] != 'R' || head[1] != 'G' || head[2] != 'A') {
         closeFile(kind);
         return 1;
+    }
+    if (got == 3) {
+        // The bare magic is the archive without entries that the packer
+        // writes when it is given no files: a directory of none.
+        auto* none = static_cast<RGAEntry*>(std::malloc(sizeof(RGAEntry)));
+        if (none == nullptr)
+            return 1;
+        rga_count[kind] = 0;
+        rga_header[kind] = none;
+        return 0;
     }
     int count = head[3] + 1;
     auto* dir = static_cast<RGAEntry*>(std::malloc(sizeof(RGAEntry) * count));

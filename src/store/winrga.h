@@ -1,6 +1,7 @@
 // Resource archives. All game data lives in four archives under the data
 // folder, one per kind: a 4-byte header ("RGA" and the entry count minus one),
-// a directory of 44-byte entries, then one zlib stream per entry. The
+// a directory of 44-byte entries, then one zlib stream per entry. The bare
+// 3-byte "RGA" is an archive without entries. The
 // directories are read once at start-up and the files stay open; each load is
 // one seek, one read and one decompression into a buffer the caller owns.
 // This layer prints nothing: callers turn a missing entry into a fatal error.
@@ -33,8 +34,8 @@ static_assert(sizeof(RGAEntry) == RGA_ENTRY_SIZE, "RGAEntry must match the file 
 
 extern const char* const archives[RGA_KINDS];  // base names of the archive files, by kind
 extern FILE* rga_file[RGA_KINDS];               // open archive per kind, or null
-extern int rga_count[RGA_KINDS];                // directory entries held per kind, 0..256
-extern RGAEntry* rga_header[RGA_KINDS];         // directory per kind (malloc'd), or null
+extern int rga_count[RGA_KINDS];                // directory entries held per kind, 0..256 (0 also for an empty archive)
+extern RGAEntry* rga_header[RGA_KINDS];         // directory per kind (malloc'd), or null while none is held
 extern char dataFolder[512];                    // folder the archives are read from; see findDataFolder
 extern char rga_path[RGA_KINDS][512];           // explicit archive file per kind, or "" for dataFolder/<name>.rga
 

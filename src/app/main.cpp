@@ -9,6 +9,7 @@
 #include "app/screen.h"
 #include "audio/sound.h"
 #include "game/blocks.h"
+#include "game/game.h"
 #include "game/level.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
@@ -119,6 +120,8 @@ int gameMain(int argc, char** argv)
         currentScreen = gameScreen;
     runScreens();
     background = loadGFX("back", 0, 0, 0, 0);
+    if (done == 0)
+        run(testMode);
     return exitGame();
 }
 

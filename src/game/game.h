@@ -7,6 +7,8 @@
 // no clock, so the same inputs always give the same game.
 #pragma once
 
+#include <vector>
+
 #include "game/hero.h"
 
 // What a turn of the loop did, beyond running the frame.
@@ -15,12 +17,22 @@ constexpr int TURN_LIFE_LOST = 1;  // a life was lost and the level restarted (o
 constexpr int TURN_WON = 2;        // the level was won; the next level (or the end) followed
 constexpr int TURN_ABANDONED = 3;  // the game was left for the title
 constexpr int TURN_QUIT = 4;       // run must return (quit request, or the test level won)
+constexpr int TURN_NEW_GAME = 5;   // a game was started from the title; its first level started
+
+constexpr int TEST_LEVEL = -1;          // `level` while the test map is played ("-t")
+constexpr int WAIT_SLEEP_MS = 100;      // sleep between the polls of the key-release wait
+constexpr int GROUND_LOWEST_Y = 175;    // pixels: the drop to the ground looks no lower than this top edge
+constexpr int HURRIED_BODY_Y = 2500;    // pixels: a dying body hurried along is gone at once
 
 extern Figure hero;         // the one hero record of the run
 extern int frameCount;      // frames since the start of the current attempt; 0 at each level start
 extern int drawEnabled;     // 1: every turn composes its frame with drawScreen; 0: nothing is drawn
 extern int presentEnabled;  // 1: drawn frames are presented and paced, waits sleep; 0: never presented, no waits
 extern const char* levelFileOverride;  // when non-null, every level start loads this level file
+extern int runTestMode;     // 1 while run plays the test level; set by beginRun
+extern int newMusic;        // 1: the next level start loads and fades in the level's music
+extern int splashed;        // 1: the splash sounded during the hero's current stay in water
+extern int levelModule;     // module number of the music started by the last level start, -1 for none
 
 // The whole game; returns when the player quits.
 void run(int testMode);
@@ -31,3 +43,30 @@ void levelStart();
 // One turn of the frame loop in its fixed order, with the transition it leads
 // to (a lost life, a won level, abandoning, quitting). Returns a TURN_ value.
 int frameTurn();
+
+// Between the phases: while the last poll reports start, pause or jump
+// released, poll again (without pause) and, when presenting, sleep 100 ms.
+void keyReleaseWait();
+// The way into every further attempt: key-release wait, then the quit check
+// (with escape set the level music stops and 0 is returned: run must return),
+// else a level start and 1.
+int nextAttempt();
+// Stops the level music (if any); levelModule becomes -1.
+void stopLevelMusic();
+
+// Headless play. playLevel starts a fresh attempt at level n (0 the title,
+// -1 the test map) from the default restart point; call beginRun first.
+void playLevel(int n);
+// Installs `frames` (count entries, copied) as the input of the next count
+// polls through inputFeed; later polls hold nothing. Null or 0 entries: the
+// feed holds nothing from now on. What the previous list held stays held
+// (feedHeld is kept), so lists can be fed piece by piece.
+void playInputs(const int* frames, int count);
+// Fed frames not yet taken by a poll.
+int inputsLeft();
+// Removes the feed: input comes from SDL's events again.
+void stopInputs();
+// The whole game state as bytes: the hero, the frame count, the run and level
+// state, the map and its base layer, every actor table and the input state.
+// The same inputs from the same start always give the same bytes.
+void stateSnapshot(std::vector<unsigned char>* out);

@@ -132,10 +132,30 @@ unsigned char* loadBINFile(const char* path, int* size) {
     return bytes;
 }
 
+namespace {
+
+// The loader behind loadLevel and loadLevelFile: the level in `bytes` (taken
+// over and freed here), named `shown` in the fatal message.
+void loadLevelBytes(unsigned char* bytes, int size, const char* shown);
+
+}  // namespace
+
 void loadLevel(const char* name) {
     const char* shown = name != nullptr ? name : TEST_MAP;
     int size = 0;
     unsigned char* bytes = name != nullptr ? loadRGAFile(RGA_MAPS, name, "bin", &size) : loadBINFile(TEST_MAP, &size);
+    loadLevelBytes(bytes, size, shown);
+}
+
+void loadLevelFile(const char* path) {
+    int size = 0;
+    unsigned char* bytes = loadBINFile(path, &size);
+    loadLevelBytes(bytes, size, path != nullptr ? path : TEST_MAP);
+}
+
+namespace {
+
+void loadLevelBytes(unsigned char* bytes, int size, const char* shown) {
     if (bytes == nullptr) error(LOAD_FAILED, shown);
     if (size < LEVEL_HEADER_SIZE) refuse(bytes, shown);
 
@@ -216,6 +236,8 @@ void loadLevel(const char* name) {
 
     checkpoint = 0;
 }
+
+}  // namespace
 
 void freeLevel()
 {

@@ -33,6 +33,9 @@ extern std::vector<int> mapOri;   // base layer: mapData without the push-block 
 // counts the rings, closes the exit while rings remain, and wakes the columns
 // in view. A missing, short or malformed level is fatal ("Can't load file").
 void loadLevel(const char* name);
+// loadLevel for the level file at `path` (tools, tests and replays play any
+// level file this way); fatal like loadLevel.
+void loadLevelFile(const char* path);
 void setStart(int x, int y, int fixed);
 // Releases the map and its base layer (the exit path); mapLength becomes 0.
 void freeLevel();

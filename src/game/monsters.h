@@ -50,6 +50,9 @@ void killMonsters();
 void updateMonster(Monster* m, Figure* hero, int viewLeft);
 // updateMonster for the 32 entries in table order with the current step.
 void updateMonsters(Figure* hero);
+// The block image entry m shows this frame; -1 when nothing is drawn (a free
+// entry, or a flattened Masky in the dark half of its blink).
+int monsterImage(const Monster* m);
 void drawMonster(const Monster* m);
 // Every active entry in table order.
 void drawMonsters();

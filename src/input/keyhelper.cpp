@@ -14,6 +14,8 @@ int lastmx = -1;
 int lastmy = -1;
 int keyType = 0;
 int done = 0;
+int (*inputFeed)() = nullptr;
+int feedHeld = 0;
 
 int DEFAULT_JUMP_KEY = SDLK_LCTRL;
 int DEFAULT_PAUSE_KEY = SDLK_ESCAPE;
@@ -248,6 +250,38 @@ void buttonUp(int button)
         release(ACT_START);
 }
 
+// One frame of fed input, turned into the presses and releases a keyboard
+// would have reported. Bits are handled lowest first, so of several released
+// actions the highest ends in lastKeyTyped.
+void pollFeed()
+{
+    const int bits = inputFeed();
+    const int held = bits & ACT_HELD_MASK;
+    const int pressed = held & ~feedHeld;
+    const int released = feedHeld & ~held;
+    feedHeld = held;
+    for (int bit = ACT_SELECT; bit <= ACT_UP; bit <<= 1) {
+        if (released & bit)
+            release(bit);
+    }
+    for (int bit = ACT_SELECT; bit <= ACT_UP; bit <<= 1) {
+        if (!(pressed & bit))
+            continue;
+        if (bit == ACT_UP)
+            pressDirection(ACT_UP, ACT_DOWN);
+        else if (bit == ACT_DOWN)
+            pressDirection(ACT_DOWN, ACT_UP);
+        else if (bit == ACT_LEFT)
+            pressDirection(ACT_LEFT, ACT_RIGHT);
+        else if (bit == ACT_RIGHT)
+            pressDirection(ACT_RIGHT, ACT_LEFT);
+        else
+            press(bit);
+    }
+    if (bits & INPUT_QUIT)
+        done = 1;
+}
+
 }  // namespace
 
 void resetDefaultControls()
@@ -272,6 +306,10 @@ void resetDefaultControls()
 int checkInput()
 {
     lastKeyTyped = 0;
+    if (inputFeed != nullptr) {
+        pollFeed();
+        return 0;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

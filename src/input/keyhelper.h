@@ -19,6 +19,9 @@ constexpr int ACT_KEY_L = 0x200;  // letter l released (code only)
 constexpr int ACT_KEY_R = 0x400;  // letter r released (code only)
 constexpr int ACT_KEY_C = 0x800;  // letter c released (code only)
 
+constexpr int INPUT_QUIT = 0x1000;  // fed input only: a quit request in this frame (sets done)
+constexpr int ACT_HELD_MASK = 0xff; // the held actions ACT_SELECT..ACT_UP
+
 constexpr int UNBOUND = -1;            // a binding no key symbol or button number equals
 constexpr int STICK_THRESHOLD = 31000; // axis values beyond +-this (strictly) count as pushed
 
@@ -32,6 +35,17 @@ extern int lastmx;        // x of the pending click in 320 x 240 coordinates, -1
 extern int lastmy;        // y of the pending click in 320 x 240 coordinates, -1 when none
 extern int keyType;       // 0 until the first stick or hat movement, then 2 for the rest of the run
 extern int done;          // 1 once SDL reported a quit request; never cleared here
+
+// Scripted input. When inputFeed is set, every checkInput takes one frame of
+// input from it instead of draining SDL's events: the held actions
+// (ACT_SELECT..ACT_UP) plus INPUT_QUIT for a quit request. The feed works as a
+// keyboard would: an action that becomes held presses it (a direction drops
+// its opposite), one no longer held releases it, and the highest released bit
+// becomes lastKeyTyped. A flow that clears lastKey therefore ignores a held
+// action until it is pressed again, exactly as with real keys. Mouse input is
+// never fed.
+extern int (*inputFeed)();  // source of one frame of fed input, or null for SDL events
+extern int feedHeld;        // held bits of the previous fed poll; 0 at the start of a run
 
 // Bindings: key symbols (SDLKey values) for the keyboard, button numbers for
 // the pad, hat direction masks for the four pad directions; -1 = unbound.

@@ -1,0 +1,45 @@
+// The states of the game flow around play that the level loop hands over to:
+// the title's turn and its credits scroller, the pause menu and the quit
+// confirmation, game over, the end of a won level and of the game, the story
+// pictures, the hiscore entry and the saved progress. The level loop (game.cpp)
+// calls each of them at its one place in the frame turn.
+//
+// flow.cpp holds small stand-ins for all of them, enough to play: the title
+// scrolls and a released start (or jump) begins a new game at level 1; the
+// pause menu moves and confirms its three items; a quit is confirmed at once;
+// the last lost life and the end of the game return to the title; a won level
+// leads to the next. Each is replaced whole by the screen that owns it.
+#pragma once
+
+struct Figure;
+
+// The title's turn after the world update (hero out of play on level 0):
+// scrolls the title map, then handles the prompt and menu input. Returns a
+// TURN_ value of game.h: TURN_NEW_GAME when a game was started (the level
+// start has happened), TURN_QUIT when run must return, else TURN_PLAYING.
+int titleTurn(Figure* hero);
+// After the title frame was drawn: with workflow >= 0 the credits scroller
+// advances; with a negative workflow the screen of that state draws its
+// overlay on the unpresented scene and presents it (when `present`).
+void titleAfterDraw(int frame, int present);
+// A quit request on the title. Returns 1 when run must return; 0 when the
+// title was restarted instead (from the hiscore table or the options).
+int titleQuit();
+
+// The pause menu's turn, in place of the world update while paused.
+void pauseTurn(Figure* hero);
+// Runs after a level frame was drawn while escape is set: asks whether to
+// quit. Yes leaves escape set (the game is abandoned next turn); no clears
+// escape and done.
+void quitConfirm(Figure* hero);
+
+// The last life was lost: game over and the continue prompt. Leaves the state
+// for the next level start (level, score, lives, restart point).
+void gameOver(Figure* hero);
+// The level was won: the tally with its bonuses, then level + 1 and the saved
+// progress, or the end of the game after the tenth level. Leaves the state for
+// the next level start.
+void levelEnd(Figure* hero);
+
+// Saved progress: the last level finished in an earlier run, 0 for none.
+int loadGame();

@@ -1,0 +1,13 @@
+// Fixture levels for the actor tests: a level drawn as twelve rows of legend
+// characters (assets/maps/legend.txt) becomes the test map "maps/test.bin" in
+// the working folder and is loaded as the level loop would load a fresh level.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Compiles the twelve rows (top first; rows shorter than 21 columns are
+// padded with empty cells), writes maps/test.bin and loads it with the actor
+// tables emptied, no checkpoint and the default start. Reports a failure
+// through GoogleTest and returns false when the rows do not compile.
+bool loadTextMap(const std::vector<std::string>& rows);

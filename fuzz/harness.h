@@ -7,6 +7,11 @@
 //
 // The libFuzzer programs (fuzz/entry.cpp, built with KWELT3_FUZZ) and the
 // corpus test of the ordinary suite call these same functions.
+//
+// Adding a reader (the replay file is the next one due): a function below,
+// its entry in fuzzTargets, its name in KWELT3_FUZZ_TARGETS (CMakeLists.txt)
+// and fuzz/corpus/<name>/ with "ok-" and "bad-" seeds; test_corpus fails
+// until all four agree.
 #pragma once
 
 #include <cstddef>

@@ -195,8 +195,12 @@ TEST_F(Loop, TheLastLifeReturnsToTheTitle)
 {
     start(plainLevel(), 4);
     lives = 1;
-    score = 77;
-    feed({ACT_START, 0});
+    score = 77;  // below every place of the table: no name entry
+    // Start hurries the death and passes "GAME OVER!"; right answers no to
+    // "CONTINUE?".
+    std::vector<int> presses;
+    for (int i = 0; i < 100; i++) presses.insert(presses.end(), {ACT_START, 0, ACT_RIGHT, 0});
+    playInputs(presses.data(), static_cast<int>(presses.size()));
     killFigure(&hero, "OUCH", 0);
     EXPECT_EQ(turns(200), TURN_LIFE_LOST);
     EXPECT_EQ(level, 0);

@@ -13,6 +13,8 @@
 #include "game/level.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
+#include "store/config.h"
+#include "store/hiscores.h"
 #include "store/winrga.h"
 
 SDL_Joystick* joystick = nullptr;
@@ -110,6 +112,7 @@ int gameMain(int argc, char** argv)
     loadSpriteFont();
     logo = loadGFX("logo", 1, 255, 0, 255);
     resetDefaultControls();
+    loadConfig();  // the player's bindings and volumes override the defaults
 
     _mus_volume_ = volumeToMixer(_mus_volume_100_);
     _sfx_volume_ = volumeToMixer(_sfx_volume_100_);
@@ -120,6 +123,7 @@ int gameMain(int argc, char** argv)
         currentScreen = gameScreen;
     runScreens();
     background = loadGFX("back", 0, 0, 0, 0);
+    loadHiscores();
     if (done == 0)
         run(testMode);
     return exitGame();

@@ -1,16 +1,18 @@
-// Stand-ins for the states around play, enough to play a game from the title
-// through the levels and back. Each function is replaced whole by the screen
-// that owns it (title menu and options, pause and quit confirmation, game
-// over and level end, story, hiscores, saved progress); the level loop's
-// calls stay as they are.
+// Stand-ins for the title menu and the pause states, enough to play a game
+// from the title through the levels and back. Each function is replaced whole
+// by the screen that owns it (title menu and options, pause and quit
+// confirmation); the level loop's calls stay as they are.
 #include "game/flow.h"
 
+#include "app/fpshelper.h"
 #include "app/i18n.h"
 #include "audio/sound.h"
 #include "game/game.h"
+#include "game/scores.h"
 #include "game/hero.h"
 #include "game/level.h"
 #include "game/state.h"
+#include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 
 namespace {
@@ -20,24 +22,19 @@ constexpr int PAUSE_SUICIDE = 1;
 constexpr int PAUSE_EXIT = 3;
 constexpr int SUICIDE_ANIM = 14;
 constexpr int MSG_SUICIDE = 12;
-constexpr int LAST_LEVEL = 10;
 
 bool confirmReleased() { return lastKeyTyped == ACT_START || lastKeyTyped == ACT_JUMP; }
-
-// The new-game reset shared by game over and the end of the game: back to
-// the title with a fresh score and six lives.
-void backToTitle() {
-    initVars0(-1);
-    escape = 0;
-    done = 0;
-    setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
-}
 
 }  // namespace
 
 int titleTurn(Figure*) {
     scrollOnePixel();
-    if (workflow != 0 || !(confirmReleased() || lastKeyTyped == ACT_PAUSE)) return TURN_PLAYING;
+    if (workflow == WORKFLOW_HISCORES) {
+        hiscoreTableTurn();
+        return TURN_PLAYING;
+    }
+    // Stand-in: no menu yet, so every other title state acts as the prompt.
+    if (workflow < 0 || !(confirmReleased() || lastKeyTyped == ACT_PAUSE)) return TURN_PLAYING;
     // Stand-in: no menu and no story yet; start goes straight into level 1.
     playSFX(SFX_JIPIE);
     level = 1;
@@ -48,7 +45,16 @@ int titleTurn(Figure*) {
     return nextAttempt() ? TURN_NEW_GAME : TURN_QUIT;
 }
 
-void titleAfterDraw(int, int) {
+void titleAfterDraw(int frame, int present) {
+    if (workflow == WORKFLOW_HISCORES) {
+        const int drawn = drawEnabled && !skipFrame;
+        if (drawn) drawHiscoreTable(frame);
+        if (present) {
+            if (drawn) flipScreen();
+            controlFPS();
+        }
+        return;
+    }
     if (workflow < 0) return;
     scrolldx += 1;
     if (scrolldx >= 16) {
@@ -88,17 +94,3 @@ void pauseTurn(Figure* hero) {
 
 // Stand-in: every quit request is taken as confirmed.
 void quitConfirm(Figure*) {}
-
-// Stand-in: no game-over screen, continue prompt or hiscore entry yet.
-void gameOver(Figure*) { backToTitle(); }
-
-// Stand-in: no tally, bonuses, saved progress or ending yet.
-void levelEnd(Figure* hero) {
-    playSFX(SFX_JIPIE);
-    hero->active = 0;
-    level += 1;
-    if (level > LAST_LEVEL) backToTitle();
-}
-
-// Stand-in: no saved progress yet.
-int loadGame() { return 0; }

@@ -13,6 +13,9 @@ const FuzzTarget fuzzTargets[] = {
     {"archive", fuzzArchive},
     {"level", fuzzLevel},
     {"module", fuzzModule},
+    {"config", fuzzConfig},
+    {"hiscores", fuzzHiscores},
+    {"progress", fuzzProgress},
 };
 const int fuzzTargetCount = static_cast<int>(sizeof(fuzzTargets) / sizeof(fuzzTargets[0]));
 

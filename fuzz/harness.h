@@ -34,6 +34,9 @@ extern const int fuzzTargetCount;
 int fuzzArchive(const uint8_t* data, size_t size);  // a whole archive file: directory, then every entry
 int fuzzLevel(const uint8_t* data, size_t size);    // a level file: fresh starts and checkpoint restarts
 int fuzzModule(const uint8_t* data, size_t size);   // a module, packed into the music archive, then played
+int fuzzConfig(const uint8_t* data, size_t size);   // a configuration file, read, then written and read back
+int fuzzHiscores(const uint8_t* data, size_t size); // a hiscore file, read, then a new score entered
+int fuzzProgress(const uint8_t* data, size_t size); // a saved-progress file
 
 // Runs body(arg) with error() trapped. True when body returned, false when it
 // ended in error(). body must own nothing that needs releasing when error()

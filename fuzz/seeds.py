@@ -109,3 +109,70 @@ put("module", "ok-four-ticks", module())
 put("module", "ok-longer-tune", module(rows=64, speed=3))
 put("module", "bad-empty", b"")
 put("module", "bad-text", b"this is not a module, just words")
+
+
+# Configuration: "key=value" lines as the game writes them.
+def config(**changes):
+    values = {"mus_volume": 100, "sfx_volume": 80}
+    for name, button in zip(["jump", "pause", "start", "up", "down", "left", "right"], [0, 3, 7, 1, 4, 8, 2]):
+        values["j_" + name] = button
+    for name, key in zip(["jump", "pause", "start", "up", "down", "left", "right"], [306, 27, 13, 273, 274, 276, 275]):
+        values["k_" + name] = key
+    values.update({"mpFlagsOVERSAMPLING": 1, "mpResamplingMode": 1, "mpFlagsNOISE_REDUCTION": 1,
+                   "mpFlagsREVERB": 0, "mpReverbDepth": 0, "mpReverbDelay": 40, "mpFlagsMEGABASS": 0,
+                   "mpBassAmount": 0, "mpBassRange": 10, "mpFlagsSURROUND": 0, "mpSurroundDepth": 0,
+                   "mpSurroundDelay": 5, "up2jump": 0})
+    values.update(changes)
+    return "".join("%s=%s\n" % (k, v) for k, v in values.items()).encode()
+
+
+put("config", "ok-quiet-with-letters", config(mus_volume=20, sfx_volume=0, k_jump="x", k_pause="p", up2jump=1))
+put("config", "ok-renderer-settings", config(mpFlagsREVERB=1, mpReverbDepth=60, mpReverbDelay=90, mpResamplingMode=3))
+put("config", "ok-one-line", b"sfx_volume=55\n")
+put("config", "ok-out-of-range-values", config(mus_volume=400, mpResamplingMode=9, mpBassRange=5000, mpSurroundDelay=-3))
+put("config", "ok-crlf-and-blanks", b"mus_volume= 42\r\nk_left=  97\r\nj_start=11\r\n")
+put("config", "bad-empty", b"")  # the one file that changes nothing
+# A file without key lines leaves the keyboard unbound: a change, so "ok".
+put("config", "ok-noise-unbinds-the-keys", b"not a configuration at all\n\x00\xff")
+put("config", "ok-last-value-without-line-end", b"mus_volume=5")
+put("config", "ok-nine-bytes-too-short-to-scan", b"up2jump=1")
+
+
+# Hiscores: ten 16-byte places (name, NUL, kind, two zero bytes, score) under an XOR chain.
+def hiscores(places):
+    plain = b""
+    for name, kind, score in places:
+        plain += name.ljust(9, b"\0")[:9] + bytes([kind, 0, 0]) + struct.pack("<i", score)
+    out, s = bytearray(), 0xA7
+    for b in plain:
+        s ^= b
+        out.append(s)
+    return bytes(out)
+
+
+table = [(b"ANNA", 0, 5000 - 400 * i) for i in range(10)]
+put("hiscores", "ok-player-table", hiscores(table))
+put("hiscores", "ok-default-names", hiscores([(b"", 1, 1000 - 100 * i) for i in range(10)]))
+put("hiscores", "bad-short", hiscores(table)[:159])
+put("hiscores", "bad-long", hiscores(table) + b"\0")
+put("hiscores", "bad-score-too-high", hiscores(table[:9] + [(b"ZED", 0, 50001)]))
+put("hiscores", "bad-negative-score", hiscores(table[:9] + [(b"ZED", 0, -1)]))
+put("hiscores", "bad-name-without-end", hiscores([(b"ABCDEFGHI", 0, 100)] + table[1:]))
+put("hiscores", "bad-unknown-kind", hiscores([(b"ANNA", 7, 100)] + table[1:]))
+
+
+# Saved progress: four bytes, value v under a 16-bit key k, scrambled by one word.
+def progress(v, k):
+    kh, kl = (k >> 8) & 0xFF, k & 0xFF
+    plain = kh | ((kl ^ v) << 8) | (kl << 16) | ((kh ^ v) << 24)
+    return struct.pack("<I", plain ^ 0x6B3E91D4)
+
+
+put("progress", "ok-level-three", progress(3, 0x1234))
+put("progress", "ok-all-ten", progress(10, 0xFFFE))
+put("progress", "bad-empty", b"")
+put("progress", "bad-key-zero", progress(3, 0))
+put("progress", "bad-key-all-ones", progress(3, 0xFFFF))
+put("progress", "bad-value-eleven", progress(11, 0x1234))
+put("progress", "bad-one-byte-more", progress(3, 0x1234) + b"\0")
+put("progress", "bad-altered", bytes([progress(3, 0x1234)[0] ^ 1]) + progress(3, 0x1234)[1:])

@@ -4,11 +4,8 @@
 // pictures, the hiscore entry and the saved progress. The level loop (game.cpp)
 // calls each of them at its one place in the frame turn.
 //
-// flow.cpp holds small stand-ins for the title and pause states, enough to
-// play: the title scrolls, shows the hiscore table when a game made an entry,
-// and a released start (or jump) begins a new game at level 1; the pause menu
-// moves and confirms its three items; a quit is confirmed at once. Each is
-// replaced whole by the screen that owns it.
+// The title's turn is titlemenu.cpp, the pause menu and the quit confirmation
+// pausemenu.cpp.
 #pragma once
 
 struct Figure;

@@ -194,6 +194,13 @@ void stopLevelMusic() {
     levelModule = -1;
 }
 
+void switchLevelMusic(int module) {
+    stopLevelMusic();
+    levelMusic = loadMusic(module);
+    MP_PlayMusic(levelMusic, MP_LOOP_FOREVER);
+    levelModule = module;
+}
+
 void keyReleaseWait() {
     while (lastKeyTyped == ACT_START || lastKeyTyped == ACT_PAUSE || lastKeyTyped == ACT_JUMP) {
         checkKey(level, 0);

@@ -160,8 +160,12 @@ void loadSFX()
     }
 }
 
+void (*sfxListener)(int index) = nullptr;
+
 void playSFX(int index)
 {
+    if (sfxListener != nullptr)
+        sfxListener(index);
     if (index < 0 || index >= SFX_COUNT || snd_data[index] == nullptr)
         return;
     Mix_PlayChannelTimed(-1, snd_data[index], 0, -1);

@@ -74,6 +74,9 @@ int MP_OpenAudio(int frequency, uint16_t format, int channels, int chunkSize);
 // ends the program.
 void loadSFX();
 void playSFX(int index);  // once, on the first free channel; dropped when all are busy
+// Told the number of every effect playSFX is asked for, loaded or not; null in
+// the game. Tests and the trace tool hear the game's sounds through it.
+extern void (*sfxListener)(int index);
 void freeSFX(int index);  // harmless for an effect that was never loaded
 
 // Module `index` from the music archive, or null when missing or rejected.

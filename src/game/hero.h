@@ -26,6 +26,21 @@ struct Figure {
 };
 static_assert(sizeof(Figure) == 17 * sizeof(int32_t), "the hero record is seventeen 32-bit fields");
 
+// Movement, in pixels and frames; vertical speeds in quarter pixels per frame.
+constexpr int WALK_SPEED = 2;          // pixels per frame
+constexpr int CRAWL_SPEED = 1;         // pixels per frame with crawl held, or from an odd x
+constexpr int COAST_GRID = 8;          // a released hero coasts on to the next multiple of this
+constexpr int JUMP_SPEED = -21;        // vy at a jump's start: 50 pixels up in 18 frames
+constexpr int REBOUND_SPEED = -7;      // vy after a stomp without a jump: 4 pixels up
+constexpr int STAND_SPEED = 7;         // vy on the ground: a step over an edge falls 1 pixel first
+constexpr int PUSHES_TO_MOVE = 4;      // consecutive pushing frames that move a push block
+constexpr int IDLE_FRAMES = 500;       // frames standing still before the front-facing pose
+constexpr int FALL_DEATH_Y = 250;      // a hero in play below this falls to death
+constexpr int BODY_GONE_Y = 2500;      // a dying body below this has left play
+constexpr int THROWN_SPEED = -16;      // vy of a body thrown up by a mine
+constexpr int DEATH_PAUSE = 180;       // frames out of play after a direct death
+constexpr int NO_PLATFORM = -1;        // Figure::platform when the hero stands on none
+
 // One frame of the hero: move, react to the blocks touched, scroll the view.
 // Called by the level loop while figure->active is 1, after the animations,
 // monsters and platforms of the frame. The flags are 0 or 1; step is the
@@ -40,7 +55,8 @@ int isActive(const Figure* figure);
 int haveMadeit(const Figure* figure);
 // Sprite `frame` at the hero's position, while in play and no death animation runs.
 void drawFigure(const Figure* figure);
-// Scrolls the view n pixels forward, one pixel at a time (scrollOnePixel).
+// Scrolls the view n pixels forward, one pixel at a time (scrollOnePixel),
+// waking the columns that come into view; it stops at the map's right end.
 void moveForward(int n);
 // 1 when the hero's centre (x + 8, y + 8) lies inside the map on a water cell.
 int isWet(const Figure* figure);
@@ -51,3 +67,6 @@ void figureDying(Figure* figure, const char* message, int deathAnim);
 // A direct death: out of play for 180 frames with message; animation anim is
 // started when anim > 0 and no death animation runs.
 void killFigure(Figure* figure, const char* message, int anim);
+// Text of message n of the message table in the language in use; "" for a
+// number outside the table.
+const char* heroMessage(int n);

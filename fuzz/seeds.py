@@ -135,7 +135,7 @@ put("config", "bad-empty", b"")  # the one file that changes nothing
 # A file without a single key line keeps the keyboard as it was: no change.
 put("config", "bad-noise-keeps-the-keys", b"not a configuration at all\n\x00\xff")
 put("config", "ok-last-value-without-line-end", b"mus_volume=5")
-put("config", "ok-nine-bytes-too-short-to-scan", b"up2jump=1")
+put("config", "bad-nine-bytes-too-short-to-scan", b"up2jump=1")
 
 
 # Hiscores: ten 16-byte places (name, NUL, kind, two zero bytes, score) under an XOR chain.

@@ -291,6 +291,42 @@ TEST(ModWriter, BreaksJumpsAndSpeedShapeTheSongLength)
     }
 }
 
+TEST(ModWriter, BlendedLoopJoinsASoundWhoseWavesDoNotFitIt)
+{
+    // A chord of three detuned saws never repeats within the loop; a plain
+    // loop jumps where the loop's end meets its start, a blended one joins
+    // as smoothly as the sound runs anywhere else.
+    auto sample = [](const char* loop) {
+        ModSong song;
+        std::string why;
+        const std::string score = std::string("instrument 1 pad\n loop ") + loop +
+                                  "\n layer\n wave saw\n length 1\n freq 211.3\n chord 0 4.07 7.11\n"
+                                  " filter lowpass 1500\nend\npattern 0\nend\norder 0\n";
+        EXPECT_TRUE(parseScore(score, song, &why)) << why;
+        return song.samples[0];
+    };
+    // The largest step between neighbouring samples before the loop, and the
+    // step the player takes from the loop's last sample back to its start.
+    auto steps = [](const ModSample& s, int* natural, int* seam) {
+        *natural = 0;
+        for (int i = s.loopStart - 2000; i < s.loopStart; i++)
+            *natural = std::max(*natural, std::abs(s.data[i + 1] - s.data[i]));
+        *seam = std::abs(s.data[s.loopStart] - s.data[s.loopStart + s.loopLength - 1]);
+    };
+    int natural = 0, seam = 0;
+    const ModSample plain = sample("4000 3000");
+    steps(plain, &natural, &seam);
+    EXPECT_GT(seam, natural) << "the test sound should not loop cleanly by itself";
+
+    const ModSample blended = sample("4000 3000 xfade 1500");
+    ASSERT_EQ(blended.crossfade, 1500);
+    steps(blended, &natural, &seam);
+    EXPECT_LE(seam, natural);
+    // The blend leaves everything before the loop's last stretch alone.
+    for (int i = 0; i < blended.loopStart + blended.loopLength - blended.crossfade; i++)
+        ASSERT_EQ(blended.data[i], plain.data[i]) << "sample " << i;
+}
+
 TEST(ModWriter, BadScoresAreRejectedWithTheirLineAndReason)
 {
     struct Case {
@@ -314,6 +350,9 @@ TEST(ModWriter, BadScoresAreRejectedWithTheirLineAndReason)
          "line 2: loop start and length must be even"},
         {"instrument 1\n loop 800 64\n layer\n wave sine\n length 0.1\n freq 200\nend\n",
          "line 7: the loop ends at sample 864, after the sample's end at 829"},
+        {"instrument 1\n loop 100 600 xfade 200\n layer\n wave sine\n length 0.1\n freq 200\nend\n",
+         "line 7: the crossfade of 200 samples is longer than the loop or than the part before it"},
+        {"instrument 1\n loop 100 600 fade 50\nend\n", "line 2: 'loop' takes the start and the length"},
         {"instrument 1\n volume 65\nend\n", "line 2: 'volume' takes one whole number from 0 to 64"},
         {"instrument 1\n layer\n wave sine\n frq 200\nend\n", "line 4: unknown keyword 'frq'"},
         {"instrument 1\n layer\n wave sine\n length 20\n freq 200\nend\n", "line 4: the length in seconds"},

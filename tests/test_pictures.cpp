@@ -51,6 +51,13 @@ struct Expected {
 constexpr Expected PICTURES[] = {
     {"logo", 160, SCREEN_W, 32, 80, true},
     {"back", SCREEN_W, 1024, PLAYFIELD_H, SCREEN_H, false},
+    {"storya", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
+    {"storyb", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
+    {"storyc", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
+    {"storyd", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
+    {"storye", SCREEN_W, SCREEN_W, SCREEN_H, SCREEN_H, false},
+    {"lm-logo", 120, SCREEN_W, 16, 80, true},
+    {"lm-lumo", 32, 128, 32, 128, true},
 };
 
 TEST(Pictures, EachIsBuiltInItsSizeAndPaintsOnlyWithThePalette)
@@ -148,6 +155,54 @@ TEST(Pictures, SceneryStaysLightBehindOutlinedSprites)
         for (int x = 0; x < back.width; x++)
             darkest = std::min(darkest, luma(back.at(x, y)));
     EXPECT_GE(darkest, 120);
+}
+
+// The story's text goes into rows 200 to 239. The game blacks them out before
+// it writes, but a picture painted there would show for the moment it is
+// blitted and tells a painter his scene does not fit; above the band the
+// picture must be a picture, not a black screen.
+TEST(Pictures, StoryPicturesLeaveTheirTextBandBlack)
+{
+    constexpr int BAND_TOP = 200;
+    for (const char* name : {"storya", "storyb", "storyc", "storyd", "storye"}) {
+        SCOPED_TRACE(name);
+        Picture p = load(name);
+        ASSERT_EQ(p.height, SCREEN_H);
+        int painted = 0, black = 0;
+        for (int y = 0; y < p.height; y++)
+            for (int x = 0; x < p.width; x++) {
+                if (y >= BAND_TOP)
+                    painted += p.at(x, y) != 0 ? 1 : 0;
+                else
+                    black += p.at(x, y) == 0 ? 1 : 0;
+            }
+        EXPECT_EQ(painted, 0) << "pixels in the text band";
+        EXPECT_LT(black, p.width * BAND_TOP / 2) << "the picture above the band is mostly black";
+    }
+}
+
+// The maker's screen slides its logo in from x = 360 by two pixels a frame
+// and starts the jingle in the frame it lands on (320 - w) / 2: when that
+// resting place is odd, the logo steps over it and the jingle never plays.
+// The logo's bottom rests on row 180. The mascot circles (160, 100) by up to
+// 8 pixels (1024 >> 7) each way and is erased by blacking out its last
+// rectangle, which must never reach the logo's rows, or it would cut into it.
+TEST(Pictures, MakerLogoLandsOnItsStepAndTheMascotNeverCrossesIt)
+{
+    constexpr int START_X = 360, SLIDE = 2, FLOOR = 180, SWING = 1024 >> 7;
+    Picture logo = load("lm-logo");
+    Picture mascot = load("lm-lumo");
+    ASSERT_FALSE(logo.rgb.empty());
+    ASSERT_FALSE(mascot.rgb.empty());
+    const int target = (SCREEN_W - logo.width) >> 1;
+    EXPECT_EQ((START_X - target) % SLIDE, 0) << "the logo slides past its resting place";
+    const int logoTop = FLOOR - logo.height;
+    const int mascotTop = 100 - (mascot.height >> 1) - SWING;
+    const int mascotBottom = 100 - (mascot.height >> 1) + SWING + mascot.height;  // one past
+    const int mascotLeft = 160 - (mascot.width >> 1) - SWING;
+    EXPECT_GE(mascotTop, 0);
+    EXPECT_GE(mascotLeft, 0);
+    EXPECT_LE(mascotBottom, logoTop) << "erasing the mascot would cut into the logo";
 }
 
 }  // namespace

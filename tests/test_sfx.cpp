@@ -311,6 +311,80 @@ TEST(SfxSynth, RepeatsPlaceCopiesAtTheirInterval)
     EXPECT_NEAR(third / static_cast<double>(second), 0.501, 0.01);
 }
 
+// Strength of one frequency in a stretch of samples (Goertzel), as an RMS
+// amplitude in sample units.
+double toneLevel(const std::vector<int16_t>& s, size_t from, size_t to, double hz)
+{
+    const double w = 2.0 * 3.14159265358979323846 * hz / 22050.0;
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < to && i < s.size(); i++) {
+        const double s0 = s[i] + 2.0 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
+    return std::sqrt(2.0 * power) / static_cast<double>(to - from);
+}
+
+double windowRms(const std::vector<int16_t>& s, double from, double to)
+{
+    double energy = 0;
+    size_t a = static_cast<size_t>(from * 22050), b = static_cast<size_t>(to * 22050);
+    for (size_t i = a; i < b && i < s.size(); i++)
+        energy += static_cast<double>(s[i]) * s[i];
+    return std::sqrt(energy / static_cast<double>(b - a));
+}
+
+TEST(SfxSynth, PluckedStringRingsAtItsPitchAndDiesAway)
+{
+    // Pitch from the strongest repetition of the waveform: the lag, in whole
+    // samples, that best matches the sound with itself.
+    auto period = [](const std::vector<int16_t>& s) {
+        const size_t from = 2205, to = 6615;
+        int best = 0;
+        double bestMatch = -1;
+        for (int lag = 40; lag < 220; lag++) {
+            double match = 0;
+            for (size_t i = from; i < to; i++)
+                match += static_cast<double>(s[i]) * s[i + lag];
+            if (match > bestMatch) {
+                bestMatch = match;
+                best = lag;
+            }
+        }
+        return best;
+    };
+    for (double hz : {110.0, 220.0, 330.0}) {
+        SCOPED_TRACE(hz);
+        std::vector<int16_t> s = render("layer\n wave pluck\n length 1\n freq " + std::to_string(hz) + "\n");
+        EXPECT_NEAR(period(s), 22050.0 / hz, 1.0);
+        EXPECT_LT(windowRms(s, 0.8, 1.0), windowRms(s, 0.0, 0.2) * 0.5);
+    }
+    // A brighter string keeps its overtones: half a second in, the eighth
+    // harmonic is still strong.
+    std::vector<int16_t> dull = render("layer\n wave pluck 0\n length 1\n freq 220\n");
+    std::vector<int16_t> bright = render("layer\n wave pluck 0.9\n length 1\n freq 220\n");
+    EXPECT_GT(toneLevel(bright, 11025, 13230, 220.0 * 8), 2.0 * toneLevel(dull, 11025, 13230, 220.0 * 8));
+    // The burst comes from the seed, so a patch renders the same every time.
+    EXPECT_EQ(dull, render("layer\n wave pluck 0\n length 1\n freq 220\n"));
+}
+
+TEST(SfxSynth, ChordSoundsEveryNoteOfTheLayer)
+{
+    std::vector<int16_t> s = render("fade 0\nlayer\n wave sine\n length 0.5\n freq 400\n chord 0 7 -12\n");
+    const double root = toneLevel(s, 0, s.size(), 400.0);
+    const double fifth = toneLevel(s, 0, s.size(), 400.0 * std::pow(2.0, 7.0 / 12.0));
+    const double octaveDown = toneLevel(s, 0, s.size(), 200.0);
+    const double between = toneLevel(s, 0, s.size(), 500.0);
+    EXPECT_NEAR(fifth / root, 1.0, 0.1);
+    EXPECT_NEAR(octaveDown / root, 1.0, 0.1);
+    EXPECT_LT(between, root * 0.05);
+    // Without the chord line the layer is the one note.
+    std::vector<int16_t> alone = render("fade 0\nlayer\n wave sine\n length 0.5\n freq 400\n");
+    EXPECT_LT(toneLevel(alone, 0, alone.size(), 400.0 * std::pow(2.0, 7.0 / 12.0)),
+              toneLevel(alone, 0, alone.size(), 400.0) * 0.05);
+}
+
 TEST(SfxParser, BadLinesAreRejectedWithTheirLineAndReason)
 {
     struct Case {
@@ -326,6 +400,10 @@ TEST(SfxParser, BadLinesAreRejectedWithTheirLineAndReason)
         {"layer\n freq 440 0.2:220 0.1:330\n", "line 2: times in 'freq' must increase"},
         {"layer\n env adsr 0.1 0.1 0.5\n", "line 2: 'env adsr' takes 4 values"},
         {"layer\n wave sine 0.5\n", "line 2: only the square wave takes a duty"},
+        {"layer\n wave pluck 2\n", "line 2: the brightness of 'wave' must be between 0 and 1"},
+        {"layer\n chord\n", "line 2: 'chord' takes 1 to 6 values, got 0"},
+        {"layer\n chord 0 4 7 11 14 17 21\n", "line 2: 'chord' takes 1 to 6 values, got 7"},
+        {"layer\n chord 0 30\n", "line 2: the interval in semitones of 'chord' must be between -24 and 24"},
         {"layer\n filter notch 400\n", "line 2: unknown filter 'notch'"},
         {"layer\n wave sine\n freq 440\n", "layer at line 1 has no length"},
         {"layer\n wave sine\n length 0.1\n", "layer at line 1 has no freq"},

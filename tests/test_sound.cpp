@@ -543,6 +543,9 @@ TEST_F(Audio, EffectsLoadUnderTheirNumbersPlayAndFree)
 TEST_F(Audio, ShippedEffectsAllLoad)
 {
     setArchivePath(RGA_SOUND, (buildDir() + "/data/sound.rga").c_str());
+    // Loaded twice, as every new run does: the sanitizer build's leak check sees
+    // any chunk of the first load that is not freed.
+    loadSFX();
     loadSFX();
     for (int i = 0; i < SFX_COUNT; i++) {
         ASSERT_NE(snd_data[i], nullptr) << snd_name[i];

@@ -141,6 +141,8 @@ int MP_OpenAudio(int frequency, uint16_t format, int channels, int chunkSize)
 void loadSFX()
 {
     for (int i = 0; i < SFX_COUNT; i++) {
+        // Every new run loads the effects again; the chunks of the last load go first.
+        freeSFX(i);
         int size = 0;
         unsigned char* bytes = loadRGAFile(RGA_SOUND, snd_name[i], "wav", &size);
         if (bytes == nullptr)

@@ -141,6 +141,34 @@ void startInstrument(ScoreState& st, int number, const std::string& name, int li
     st.sample.name = name;
 }
 
+// Blends the last `length` samples of a loop towards the samples just before
+// the loop's start, so that the final sample equals the one before the start
+// and the jump back continues the sound as if it had never jumped: a sound
+// whose waves do not fit the loop (chords, chorus, noise) loops without a
+// click. Equal-power weights keep the level through the blend of unrelated
+// waves; a sample pushed past full scale is scaled back.
+void crossfadeLoop(std::vector<float>& f, int loopStart, int loopLength, int length)
+{
+    if (length <= 0)
+        return;
+    const int end = loopStart + loopLength;
+    float peak = 0.0f;
+    for (float v : f)
+        peak = std::max(peak, std::fabs(v));
+    for (int j = 0; j < length; j++) {
+        const double w = (j + 1.0) / length * 1.5707963267948966;
+        const size_t into = static_cast<size_t>(end - length + j);
+        const size_t from = static_cast<size_t>(loopStart - length + j);
+        f[into] = static_cast<float>(f[into] * std::cos(w) + f[from] * std::sin(w));
+    }
+    float after = 0.0f;
+    for (float v : f)
+        after = std::max(after, std::fabs(v));
+    if (after > peak && after > 0.0f)
+        for (float& v : f)
+            v *= peak / after;
+}
+
 bool finishInstrument(ScoreState& st, ModSong& song, std::string* error)
 {
     ModSample& s = st.sample;
@@ -155,7 +183,11 @@ bool finishInstrument(ScoreState& st, ModSong& song, std::string* error)
     if (s.loopLength > 0 && s.loopStart + s.loopLength > length)
         return fail(error, "the loop ends at sample " + std::to_string(s.loopStart + s.loopLength) +
                                ", after the sample's end at " + std::to_string(length));
+    if (s.crossfade > s.loopStart || s.crossfade > s.loopLength)
+        return fail(error, "the crossfade of " + std::to_string(s.crossfade) +
+                               " samples is longer than the loop or than the part before it");
     std::vector<float> f = renderSfxFloat(st.patch);
+    crossfadeLoop(f, s.loopStart, s.loopLength, s.crossfade);
     s.data.resize(f.size());
     for (size_t i = 0; i < f.size(); i++)
         s.data[i] = static_cast<int8_t>(std::max(-128.0, std::min(127.0, std::round(f[i] * INT8_SCALE))));
@@ -178,9 +210,12 @@ bool instrumentLine(ScoreState& st, const std::vector<std::string>& w, int line,
         return true;
     }
     if (key == "loop") {
-        if (w.size() != 3 || !toInt(w[1], 0, MOD_MAX_SAMPLE_BYTES, &st.sample.loopStart) ||
-            !toInt(w[2], 2, MOD_MAX_SAMPLE_BYTES, &st.sample.loopLength))
-            return fail(error, "'loop' takes the start and the length in samples (length at least 2)");
+        const bool blended = w.size() == 5 && w[3] == "xfade";
+        if ((w.size() != 3 && !blended) || !toInt(w[1], 0, MOD_MAX_SAMPLE_BYTES, &st.sample.loopStart) ||
+            !toInt(w[2], 2, MOD_MAX_SAMPLE_BYTES, &st.sample.loopLength) ||
+            (blended && !toInt(w[4], 1, MOD_MAX_SAMPLE_BYTES, &st.sample.crossfade)))
+            return fail(error, "'loop' takes the start and the length in samples (length at least 2), "
+                               "then optionally 'xfade' and a number of samples");
         if (st.sample.loopStart % 2 != 0 || st.sample.loopLength % 2 != 0)
             return fail(error, "loop start and length must be even: the module stores them in words");
         return true;

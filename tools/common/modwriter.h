@@ -49,6 +49,7 @@ struct ModSample {
     int finetune = 0;           // -8..7
     int loopStart = 0;          // bytes, even
     int loopLength = 0;         // bytes, even; 0 = plays once
+    int crossfade = 0;          // score only: samples before the loop's end blended towards the loop's start
 };
 
 struct ModSong {

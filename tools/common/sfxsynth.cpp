@@ -177,8 +177,9 @@ bool applyLayer(const std::vector<std::string>& words, SfxLayerDesc& layer, std:
     if (key == "wave") {
         if (!exactArgs(words, 1, 2, error))
             return false;
-        static const char* const names[] = {"sine", "square", "triangle", "saw", "noise", "pink"};
-        static const SfxWave kinds[] = {WAVE_SINE, WAVE_SQUARE, WAVE_TRIANGLE, WAVE_SAW, WAVE_NOISE, WAVE_PINK};
+        static const char* const names[] = {"sine", "square", "triangle", "saw", "noise", "pink", "pluck"};
+        static const SfxWave kinds[] = {WAVE_SINE,  WAVE_SQUARE, WAVE_TRIANGLE, WAVE_SAW,
+                                        WAVE_NOISE, WAVE_PINK,   WAVE_PLUCK};
         static_assert(sizeof(names) / sizeof(names[0]) == sizeof(kinds) / sizeof(kinds[0]), "wave tables");
         bool found = false;
         for (size_t i = 0; i < sizeof(kinds) / sizeof(kinds[0]); i++)
@@ -187,10 +188,12 @@ bool applyLayer(const std::vector<std::string>& words, SfxLayerDesc& layer, std:
                 found = true;
             }
         if (!found)
-            return fail(error, "unknown wave '" + words[1] + "' (sine, square, triangle, saw, noise, pink)");
+            return fail(error, "unknown wave '" + words[1] + "' (sine, square, triangle, saw, noise, pink, pluck)");
         if (words.size() == 3) {
+            if (layer.wave == WAVE_PLUCK)
+                return numberArg(words, 2, 0, 1, "the brightness", &layer.brightness, error);
             if (layer.wave != WAVE_SQUARE)
-                return fail(error, "only the square wave takes a duty");
+                return fail(error, "only the square wave takes a duty and the pluck a brightness");
             return numberArg(words, 2, 0.01, 0.99, "the duty", &layer.duty, error);
         }
         return true;
@@ -269,6 +272,16 @@ bool applyLayer(const std::vector<std::string>& words, SfxLayerDesc& layer, std:
     }
     if (key == "gain")
         return exactArgs(words, 1, 1, error) && numberArg(words, 1, -90, 40, "the gain in dB", &layer.gainDb, error);
+    if (key == "chord") {
+        if (!exactArgs(words, 1, SFX_MAX_VOICES, error))
+            return false;
+        std::vector<double> voices(words.size() - 1);
+        for (size_t i = 1; i < words.size(); i++)
+            if (!numberArg(words, i, -24, 24, "the interval in semitones", &voices[i - 1], error))
+                return false;
+        layer.voices = voices;
+        return true;
+    }
     if (key == "repeat") {
         double count = 0;
         if (!exactArgs(words, 2, 4, error) ||
@@ -283,7 +296,7 @@ bool applyLayer(const std::vector<std::string>& words, SfxLayerDesc& layer, std:
         return true;
     }
     return fail(error, "unknown keyword '" + key + "' (in a layer: wave, start, length, freq, vibrato, "
-                       "tremolo, env, filter, gain, repeat, layer)");
+                       "tremolo, env, filter, gain, chord, repeat, layer)");
 }
 
 // Deterministic noise: the same seed gives the same sound on every build.
@@ -394,7 +407,38 @@ double fadeShape(double x)
     return 0.5 - 0.5 * std::cos(PI * x);
 }
 
-void renderLayer(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed, std::vector<double>& mix)
+// Karplus-Strong string: a burst of noise one period long circulates through
+// a delay line of one period, losing a little of its top on every round trip.
+// The brightness sets how much: 0 averages two neighbours (the overtones die
+// within a few rounds), 1 passes the line untouched (they ring on). Every
+// round trip also loses SFX_PLUCK_LOSS of the level, so high notes die sooner
+// than low ones, as on a string. The period follows the pitch curve.
+struct Pluck {
+    std::vector<double> line;  // every output so far, read back one period late
+    double blend = 0.0;        // weight of the older of the two taps
+
+    double next(int i, double period, Noise& noise)
+    {
+        const double delay = period - blend;  // the two-tap average delays by `blend`
+        double excite = i < period ? noise.white() : 0.0;
+        double fed = 0.0;
+        const double at = i - delay;
+        if (at >= 1.0) {
+            const int k = static_cast<int>(at);
+            const double f = at - k;
+            const double newer = line[k] * (1.0 - f) + (k + 1 < i ? line[k + 1] : 0.0) * f;
+            const double older = line[k - 1] * (1.0 - f) + line[k] * f;
+            fed = SFX_PLUCK_LOSS * ((1.0 - blend) * newer + blend * older);
+        }
+        const double out = excite + fed;
+        line[static_cast<size_t>(i)] = out;
+        return out;
+    }
+};
+
+// One note of a layer (all its repeats), `interval` times the layer's pitch.
+void renderVoice(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed, double interval,
+                 std::vector<double>& mix)
 {
     const double rate = patch.rate;
     Noise noise{seed ? seed : 1};
@@ -405,10 +449,15 @@ void renderLayer(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed
     for (int rep = 0; rep < layer.repeat; rep++) {
         const int offset = static_cast<int>(std::lround((layer.start + rep * layer.every) * rate));
         const double gain = dbToGain(layer.gainDb + rep * layer.repeatGainDb);
-        const double pitch = std::pow(2.0, rep * layer.repeatPitch / 12.0);
+        const double pitch = std::pow(2.0, rep * layer.repeatPitch / 12.0) * interval;
         double phase = 0.0;
         double held = noise.white();
         SvfState stages[SFX_MAX_STAGES];
+        Pluck pluck;
+        if (layer.wave == WAVE_PLUCK) {
+            pluck.line.assign(static_cast<size_t>(std::max(len, 1)), 0.0);
+            pluck.blend = 0.5 * (1.0 - layer.brightness);
+        }
         for (int i = 0; i < len && offset + i < total; i++) {
             const double t = i / rate;
             double freq = 0.0;
@@ -447,6 +496,9 @@ void renderLayer(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed
             case WAVE_PINK:
                 v = noise.pinkSample();
                 break;
+            case WAVE_PLUCK:
+                v = pluck.next(i, 1.0 / dt, noise);
+                break;
             }
             phase += dt;
             if (phase >= 1.0) {
@@ -469,6 +521,19 @@ void renderLayer(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed
             mix[offset + i] += v * amp;
         }
     }
+}
+
+void renderLayer(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed, std::vector<double>& mix)
+{
+    if (layer.voices.empty()) {
+        renderVoice(patch, layer, seed, 1.0, mix);
+        return;
+    }
+    // Each note of a chord has noise of its own, so that a chord of plucks
+    // is not one burst heard at several pitches.
+    for (size_t voice = 0; voice < layer.voices.size(); voice++)
+        renderVoice(patch, layer, seed + static_cast<uint32_t>(voice) * 104729u,
+                    std::pow(2.0, layer.voices[voice] / 12.0), mix);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-enum SfxWave { WAVE_SINE, WAVE_SQUARE, WAVE_TRIANGLE, WAVE_SAW, WAVE_NOISE, WAVE_PINK };
+enum SfxWave { WAVE_SINE, WAVE_SQUARE, WAVE_TRIANGLE, WAVE_SAW, WAVE_NOISE, WAVE_PINK, WAVE_PLUCK };
 enum SfxFilter { FILTER_NONE, FILTER_LOWPASS, FILTER_HIGHPASS, FILTER_BANDPASS };
 enum SfxEnvelope { ENV_FLAT, ENV_ADSR, ENV_EXP };
 enum SfxLevel { LEVEL_GAIN, LEVEL_PEAK, LEVEL_RMS };
@@ -23,6 +23,8 @@ constexpr int SFX_MAX_LAYERS = 32;
 constexpr int SFX_MAX_REPEATS = 64;
 constexpr int SFX_MAX_STAGES = 4;
 constexpr double SFX_MAX_SECONDS = 10.0;
+constexpr int SFX_MAX_VOICES = 6;         // notes of one layer's chord
+constexpr double SFX_PLUCK_LOSS = 0.998;   // plucked string: level kept per round trip
 
 // A value that moves over a layer's time through breakpoints. A breakpoint's
 // time is seconds from the layer's start, or negative for "the layer's end".
@@ -39,6 +41,8 @@ struct SfxLayerDesc {
     int line = 0;                  // line of the "layer" keyword, for messages
     SfxWave wave = WAVE_SINE;
     double duty = 0.5;             // square: fraction of the period spent high, 0.01..0.99
+    double brightness = 0.5;       // pluck: 0 dull (overtones die fast) .. 1 bright (they ring on)
+    std::vector<double> voices;    // chord: semitones from freq of each note; empty = the note alone
     double start = 0.0;            // seconds from the sound's start
     double length = 0.0;           // seconds; required
     SfxCurve freq;                 // Hz; for noise the sample-and-hold rate (unset = every sample)

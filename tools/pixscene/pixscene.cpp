@@ -38,6 +38,9 @@
 //   paste NAME X Y [scale S] [mirror] [tint PAINT]
 //                         the art piece, '.' left out, and PAINT over its
 //                         pixels (a dither with '_' darkens or hazes it)
+//   tile NAME X Y W H [scale S] [tint PAINT]
+//                         the rectangle filled with copies of the art piece
+//                         side by side from its top-left corner
 //   stamp NAME X Y [scale S] [ramp CHARS] [outline C] [shadow C DX DY] [tint PAINT]
 //                         the art piece as a shape: its '#' pixels are filled
 //                         top to bottom through the ramp, other pixels keep
@@ -319,6 +322,38 @@ void drawArt(Scene& s, const std::string& where, std::istringstream& words, bool
         }
 }
 
+void tileArt(Scene& s, const std::string& where, std::istringstream& words)
+{
+    std::string name, a, b, c, d, key, v;
+    if (!(words >> name >> a >> b >> c >> d))
+        fail(where, "tile needs NAME X Y W H");
+    const Art& art = findArt(s, where, name);
+    int x = toInt(where, a), y = toInt(where, b), w = toInt(where, c), h = toInt(where, d);
+    int scale = 1;
+    Paint tint{KEEP, KEEP, 0};
+    while (words >> key) {
+        if (key == "scale" && (words >> v)) {
+            scale = toInt(where, v);
+            if (scale < 1 || scale > 16)
+                fail(where, "scale must be 1 to 16");
+        } else if (key == "tint" && (words >> v)) {
+            tint = parsePaint(s, where, v);
+        } else {
+            fail(where, "unknown or incomplete option '" + key + "'");
+        }
+    }
+    for (int py = 0; py < h; py++)
+        for (int px = 0; px < w; px++) {
+            char ch = art.pixels[static_cast<size_t>(py / scale % art.h) * art.w + px / scale % art.w];
+            if (ch == '.')
+                continue;
+            if (ch == '#')
+                fail(where, "art '" + name + "' has '#' pixels, which need a ramp");
+            plot(s, x + px, y + py, ch);
+            plotPaint(s, x + px, y + py, tint);
+        }
+}
+
 void readArt(Scene& s, const std::string& path, std::ifstream& in, int& lineNo, const std::string& where,
              std::istringstream& words)
 {
@@ -546,6 +581,8 @@ void readFile(Scene& s, const std::string& path, int depth)
             }
         } else if (cmd == "hills" || cmd == "rim") {
             hills(s, where, words, cmd == "rim");
+        } else if (cmd == "tile") {
+            tileArt(s, where, words);
         } else if (cmd == "paste" || cmd == "stamp") {
             drawArt(s, where, words, cmd == "stamp");
         } else {

@@ -12,7 +12,9 @@
 //   ceiling DB       whatever the levelling, the peak never exceeds this (default -1)
 //   seed N           noise seed (default 1); the same patch always renders the same
 // Each "layer" line starts one oscillator; the lines after it describe it:
-//   wave sine|square [DUTY]|triangle|saw|noise|pink
+//   wave sine|square [DUTY]|triangle|saw|noise|pink|pluck [BRIGHTNESS]
+//                    pluck: a plucked string (Karplus-Strong), BRIGHTNESS 0..1
+//                    (default 0.5) keeps more of its overtones
 //   start S          when the layer begins, seconds from the sound's start
 //   length S         how long it lasts (required)
 //   freq CURVE       pitch in Hz; for noise the sample-and-hold rate (omit for plain noise)
@@ -24,6 +26,8 @@
 //   filter lowpass|highpass|bandpass CURVE [q Q] [stages N]
 //                    resonant filter, cutoff in Hz; N filters in series (1..4)
 //   gain DB          layer gain
+//   chord SEMI...    sound the layer as a chord: one note per interval, in
+//                    semitones from freq (1 to 6 of them, -24..24, fractions detune)
 //   repeat N EVERY [GAINSTEP [PITCHSTEP]]
 //                    N copies EVERY seconds apart, each GAINSTEP dB and
 //                    PITCHSTEP semitones from the one before

@@ -8,6 +8,7 @@
 #include "game/blocks.h"
 #include "game/level.h"
 #include "game/platforms.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
 

@@ -8,7 +8,6 @@
 
 #include "audio/sound.h"
 #include "common/levelcompile.h"
-#include "common/rgawrite.h"
 #include "game/anims.h"
 #include "game/blocks.h"
 #include "game/level.h"
@@ -17,7 +16,6 @@
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
-#include "store/winrga.h"
 
 namespace {
 
@@ -121,7 +119,7 @@ bool compileLevelText(const std::string& source, const std::string& legendText, 
     return compileLevel(source, legend, file, why);
 }
 
-bool loadLevelBytes(const std::vector<uint8_t>& file, std::string* why) {
+std::string writeScratchLevel(const std::vector<uint8_t>& file, std::string* why) {
     const char* tmp = std::getenv("TMPDIR");
     std::string path = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/kwelt3-level-XXXXXX";
     std::vector<char> name(path.begin(), path.end());
@@ -129,26 +127,28 @@ bool loadLevelBytes(const std::vector<uint8_t>& file, std::string* why) {
     const int fd = mkstemp(name.data());
     if (fd < 0) {
         *why = "cannot create a scratch file in " + path;
-        return false;
+        return "";
     }
-    const std::vector<uint8_t> archive = encodeRGA({{"trace.bin", file}}, why);
-    const bool written =
-        !archive.empty() && write(fd, archive.data(), archive.size()) == static_cast<ssize_t>(archive.size());
+    const bool written = write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size());
     close(fd);
     if (!written) {
         unlink(name.data());
-        if (why->empty()) *why = "cannot write the scratch archive";
-        return false;
+        *why = "cannot write the scratch level " + std::string(name.data());
+        return "";
     }
+    return name.data();
+}
+
+bool loadLevelData(const std::vector<uint8_t>& file, std::string* why) {
+    const std::string path = writeScratchLevel(file, why);
+    if (path.empty()) return false;
     killMonsters();
     clearAnims();
     level = 1;
     pushForce = 0;
     setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
-    setArchivePath(RGA_MAPS, name.data());
-    loadLevel("trace");
-    closeRGA(RGA_MAPS);
-    unlink(name.data());
+    loadLevelFile(path.c_str());
+    unlink(path.c_str());
     return true;
 }
 

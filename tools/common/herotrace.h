@@ -36,11 +36,14 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
 // Compiles a level source with the shared legend text into level-file bytes.
 bool compileLevelText(const std::string& source, const std::string& legendText, std::vector<uint8_t>* file,
                       std::string* why);
-// Loads level-file bytes as a played level (level 1) through a scratch maps
-// archive in the temporary folder, which is removed again; the start is the
-// map's marker. The actor tables are emptied first. A level the loader refuses
-// ends the process with the loader's message, as in the game.
-bool loadLevelBytes(const std::vector<uint8_t>& file, std::string* why);
+// Writes level-file bytes to a fresh scratch file in the temporary folder and
+// returns its path ("" on failure, with *why set). The caller removes it.
+std::string writeScratchLevel(const std::vector<uint8_t>& file, std::string* why);
+// Loads level-file bytes as a played level (level 1) through a scratch file,
+// removed again; the start is the map's marker. The actor tables are emptied
+// first. A level the loader refuses ends the process with the loader's
+// message, as in the game.
+bool loadLevelData(const std::vector<uint8_t>& file, std::string* why);
 // A hero dropped onto the ground below the restart point, as every attempt
 // begins: from (startx, starty) down to the first pixel row whose cell below
 // is solid, stopping at y 175.

@@ -54,6 +54,7 @@ struct Move {
 
 std::vector<Move> moves;
 int cellShift = 3;
+constexpr int AIR_WARN = 240;  // frames of oxygen below which a state counts as worse
 long changePenalty = 40;  // heuristic pixels one change of held input costs  // the beam keeps one state per 8 x 8 pixels of hero position
 std::vector<Waypoint> vias;
 
@@ -69,6 +70,8 @@ uint64_t stateKey(int via) {
     h = mix(h, static_cast<uint64_t>(hero.x >> cellShift));
     h = mix(h, static_cast<uint64_t>(hero.y >> cellShift));
     h = mix(h, static_cast<uint64_t>(hero.vy > 7 ? 1 : 0));
+    // A held jump must be let go before the next one: keep both kinds.
+    h = mix(h, static_cast<uint64_t>(hero.jumpLatch | ((lastKey & ACT_JUMP) ? 2 : 0)));
     h = mix(h, static_cast<uint64_t>(stars));
     for (int v : mapOri) h = mix(h, static_cast<uint64_t>(v));
     for (const Monster& m : monst)
@@ -88,7 +91,7 @@ bool ringLost() {
 
 long distanceTo(int tx, int ty) {
     const int hx = hero.x + 8, hy = hero.y + 8;
-    return std::labs(hx - tx) + 2L * std::labs(hy - ty);
+    return std::labs(hx - tx) + std::labs(hy - ty);
 }
 
 // Closeness to what comes next: a waypoint, else the leftmost ring still in
@@ -237,8 +240,13 @@ int main(int argc, char** argv) {
                     if (!won[static_cast<size_t>(j)]) {
                         int delay = 0;
                         if (change && robust > 1) {
+                            // Worlds 1 to 4 change always at the same place
+                            // in the window (early, late, and between), so
+                            // every change is tried at both ends; further
+                            // worlds draw theirs.
+                            static constexpr int FIXED[] = {2, 0, 4, 1, 3};
                             rng = rng * 6364136223846793005ull + 1442695040888963407ull;
-                            delay = j == 0 ? 2 : static_cast<int>((rng >> 33) % 5);
+                            delay = j < 5 ? FIXED[j] : static_cast<int>((rng >> 33) % 5);
                         }
                         if (delay > moves[m].frames) delay = moves[m].frames;
                         std::vector<int> feed(static_cast<size_t>(delay), before);
@@ -269,8 +277,10 @@ int main(int argc, char** argv) {
                         }
                     }
                     const int v = via[static_cast<size_t>(j)];
+                    // Little air left is a death on its way.
+                    const long air = airLeft < AIR_WARN ? static_cast<long>(AIR_WARN - airLeft) * 20 : 0;
                     total += won[static_cast<size_t>(j)] ? (1L << 40)
-                                                         : static_cast<long>(v) * 1000000L - stars * 100000L + heuristic(v);
+                                                         : static_cast<long>(v) * 1000000L - stars * 100000L + heuristic(v) - air;
                     worldSave(&pack[static_cast<size_t>(j)]);
                 }
                 if (bad) continue;

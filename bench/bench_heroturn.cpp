@@ -2,7 +2,7 @@
 // test level (every block that reacts, pushes, water, the checkpoint, the
 // exit), and a long busy level where the hero runs and jumps under rings,
 // breakable and bounce blocks, over crumbling floor, through gates, water
-// and food, with monsters waking along the way and 57 platforms moving.
+// and food, while monsters wake along the way and 57 platforms move.
 // Nothing is drawn or presented: this is the world's cost per frame.
 #include <benchmark/benchmark.h>
 
@@ -31,8 +31,9 @@ namespace {
 
 // The way through the test level (tests/fixtures/test-level.keys).
 const char* const TEST_LEVEL_KEYS =
-    "16 R\n44 J\n1 -\n8 R\n44 J\n1 -\n8 R\n44 J\n1 -\n75 R\n1 -\n30 RJ\n1 -\n4 R\n24 RJ\n1 R\n44 RJ\n1 -\n10 R\n"
-    "30 RJ\n68 R\n35 RJ\n1 -\n9 L\n2 -\n50 RJ\n33 R\n24 RJ\n20 -\n8 R\n1 -\n30 J\n1 -\n40 R\n";
+    "16 R\n44 J\n1 -\n8 R\n44 J\n1 -\n8 R\n44 J\n1 -\n75 R\n1 -\n30 RJ\n1 -\n4 R\n24 RJ\n1 R\n44 RJ\n1 -\n"
+    "10 R\n30 RJ\n6 R\n40 RJ\n20 -\n1 L\n3 -\n24 R\n35 RJ\n1 -\n9 L\n80 -\n50 RJ\n33 R\n30 RJ\n20 -\n12 R\n"
+    "1 -\n30 J\n1 -\n40 R\n";
 
 std::string exeFolder() {
     char exe[512];
@@ -66,8 +67,9 @@ bool openGame() {
 }
 
 // A long level full of things that react: 400 columns of ground with rings,
-// breakable and bounce blocks overhead, crumbling floor, gates, pools, food,
-// 33 monster markers and 57 platforms.
+// breakable and bounce blocks overhead, crumbling floor, gates, pools and
+// food; above a floor of row 3, out of the hero's reach, 33 monsters walk
+// and 57 platforms shuttle, so they cost their frames but never end a run.
 std::vector<uint8_t> busyLevel() {
     const int columns = 400;
     std::vector<uint8_t> f(2 + static_cast<size_t>(columns) * MAP_ROWS, 0);
@@ -79,6 +81,7 @@ std::vector<uint8_t> busyLevel() {
         set(col, 10, 23);
         set(col, 11, 23);
         set(col, 6, BLK_RING);
+        set(col, 3, 21);
         switch (col % 8) {
             case 1: set(col, 5, BLK_BREAKABLE); break;
             case 3: set(col, 9, BLK_CRUMBLE); break;
@@ -102,12 +105,14 @@ std::vector<uint8_t> busyLevel() {
     return f;
 }
 
-// Plays `keys` (repeated) through the frame turn; the level restarts
-// whenever an attempt ends, outside the timing.
+// Plays `keys` (repeated) through the frame turn; the level starts again,
+// outside the timing, whenever the list runs out. A turn that ends an
+// attempt (a lost life) stays in the timing, as it would in the game.
 void playTurns(benchmark::State& state, const std::string& levelPath, const std::vector<int>& keys) {
     beginRun(0);
     levelFileOverride = levelPath.c_str();
     auto restart = [&]() {
+        lives = START_LIVES;
         playLevel(1);
         playInputs(nullptr, 0);
         while (frameCount <= OPENING_LAST_FRAME) frameTurn();
@@ -116,12 +121,12 @@ void playTurns(benchmark::State& state, const std::string& levelPath, const std:
     restart();
     size_t played = 0;
     for (auto _ : state) {
-        if (frameTurn() != TURN_PLAYING || inputsLeft() == 0) {
+        if (inputsLeft() == 0) {
             state.PauseTiming();
-            lives = START_LIVES;
             restart();
             state.ResumeTiming();
         }
+        benchmark::DoNotOptimize(frameTurn());
         played++;
     }
     state.counters["frames"] = static_cast<double>(played);
@@ -137,7 +142,10 @@ void BM_TestLevelTurn(benchmark::State& state) {
     std::vector<InputRun> runs;
     std::string why;
     parseInputList(TEST_LEVEL_KEYS, &runs, &why);
-    playTurns(state, exeFolder() + "/maps/test.bin", framesOfInputs(runs));
+    // Up to the last ring, short of the exit: the level-end tally is no frame of play.
+    std::vector<int> keys = framesOfInputs(runs);
+    keys.resize(780);
+    playTurns(state, exeFolder() + "/maps/test.bin", keys);
 }
 BENCHMARK(BM_TestLevelTurn);
 

@@ -1,11 +1,13 @@
 // Every test process works in a folder of its own under the test run folder,
 // named after its executable and test filter, so tests that ctest runs in
 // parallel never share scratch files (and a death test's child, started with
-// the same filter, lands in its parent's folder).
+// the same filter, lands in its parent's folder). It also keeps SDL on its
+// dummy video and sound drivers.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -44,6 +46,10 @@ std::string commandLineFilter()
 struct OwnFolder {
     OwnFolder()
     {
+        // Tests never open a real window or sound card, however they are started;
+        // a caller's explicit choice still wins.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::string dir = "run-" + commandLineFilter();
         mkdir(dir.c_str(), 0755);
         if (chdir(dir.c_str()) != 0)

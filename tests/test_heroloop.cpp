@@ -4,6 +4,7 @@
 // the playfield waits its 180 frames before the restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/game.h"
 #include "game/hero.h"
 #include "game/level.h"
+#include "game/platforms.h"
 #include "game/scene.h"
 #include "game/state.h"
 #include "input/keyhelper.h"
@@ -105,6 +107,29 @@ TEST_F(HeroLoop, TheFrameTurnMovesTheHeroAsTheStepsDo) {
     }
 }
 
+TEST_F(HeroLoop, TheHeroRidesAPlatformDownAndUpIntoTheCeiling) {
+    // The platform of column 5 starts at y 96 moving down; the ceiling is row 2.
+    start(sourceDir() + "/tests/fixtures/platform.txt", "platform");
+    ASSERT_EQ(pcount, 1);
+    hero.x = 80;
+    hero.y = 80;
+    hero.vy = STAND_SPEED;
+    std::vector<int> tops, ys;
+    int result = TURN_PLAYING;
+    for (int i = 0; i < 120 && !hero.dying && result == TURN_PLAYING; i++) {
+        result = frameTurn();
+        tops.push_back(platforms[0].y);
+        ys.push_back(hero.y);
+        ASSERT_EQ(hero.platform, 0) << i << ": platform at " << platforms[0].y << ", hero at " << hero.y;
+    }
+    for (size_t i = 0; i < ys.size(); i++) EXPECT_EQ(ys[i], tops[i] - 16) << i;
+    EXPECT_EQ(*std::max_element(tops.begin(), tops.end()), 128) << "down to the ground, where it turns";
+    EXPECT_EQ(hero.dying, 1);
+    EXPECT_EQ(tops.back(), 64) << "crushed when his head meets the ceiling's row";
+    EXPECT_STREQ(messageString, "SMASHED");
+    EXPECT_EQ(hero.deathAnim, 15);
+}
+
 TEST_F(HeroLoop, UpJumpsOnlyWithTheOption) {
     start(sourceDir() + "/tests/fixtures/flat.txt", "flat");
     const std::vector<int> up = keysOf("3 U\n");
@@ -120,17 +145,15 @@ TEST_F(HeroLoop, UpJumpsOnlyWithTheOption) {
 }
 
 TEST_F(HeroLoop, ADeathAfterTheCheckpointRestartsAtTheRaisedFlag) {
-    start(sourceDir() + "/assets/maps/test.txt", "testlevel");
-    // The way through the test level as far as the shelf, then into the chasm.
-    const std::string all = readText(sourceDir() + "/tests/fixtures/test-level.keys");
-    std::vector<int> keys = keysOf(all);
-    keys.resize(440);  // past the checkpoint (frame 428)
-    for (int i = 0; i < 200; i++) keys.push_back(ACT_RIGHT);
+    start(sourceDir() + "/tests/fixtures/checkpoint.txt", "checkpoint");
+    ASSERT_EQ(stars, 3);
+    // Right through the flag and on into the hole.
+    const std::vector<int> keys(400, ACT_RIGHT);
     playInputs(keys.data(), static_cast<int>(keys.size()));
     int result = TURN_PLAYING;
     int frame = 0;
     int fell = -1;
-    while (result == TURN_PLAYING && frame < 1000) {
+    while (result == TURN_PLAYING && frame < 400) {
         result = frameTurn();
         frame++;
         if (fell < 0 && !hero.active) fell = frame;
@@ -139,13 +162,16 @@ TEST_F(HeroLoop, ADeathAfterTheCheckpointRestartsAtTheRaisedFlag) {
     EXPECT_EQ(frame - fell, DEATH_PAUSE) << "a fall waits 180 frames out of play";
     EXPECT_EQ(lives, START_LIVES - 1);
     EXPECT_EQ(startf, 1);
-    EXPECT_EQ(startx, 592);
+    EXPECT_EQ(startx, 96);
     EXPECT_EQ(starty, 128);
-    EXPECT_EQ(hero.x, 592);
+    EXPECT_EQ(hero.x, 96);
     EXPECT_EQ(hero.y, 128);
-    EXPECT_EQ(liveAt(37, 8), BLK_FLAG_RAISED);
-    EXPECT_EQ(stars, 2) << "the two rings beyond the checkpoint count again";
-    EXPECT_EQ(step, 576);
+    EXPECT_EQ(liveAt(6, 8), BLK_FLAG_RAISED);
+    EXPECT_EQ(baseAt(6, 8), BLK_FLAG_RAISED);
+    EXPECT_EQ(stars, 2) << "the ring behind the flag no longer counts";
+    EXPECT_EQ(liveAt(3, 6), BLK_RING) << "the map is loaded afresh";
+    EXPECT_EQ(step, 24 * 16 - 321) << "the view starts at the flag but stops at the map's end";
+    EXPECT_EQ(checkpoint, 0);
 }
 
 }  // namespace

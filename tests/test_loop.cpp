@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,7 +40,13 @@ std::string writeLevel(const LevelFile& f, const char* name = "level.bin") { ret
 
 class Loop : public ::testing::Test {
 protected:
-    void SetUp() override { openHeadlessGame(); }
+    // No progress saved by an earlier test: start on the title opens the
+    // menu on "NEW GAME".
+    void SetUp() override
+    {
+        openHeadlessGame();
+        std::remove("savegame.dat");
+    }
     void TearDown() override
     {
         stopInputs();
@@ -198,8 +205,12 @@ TEST_F(Loop, TheLastLifeReturnsToTheTitle)
 {
     start(plainLevel(), 4);
     lives = 1;
-    score = 77;
-    feed({ACT_START, 0});
+    score = 77;  // below every place of the table: no name entry
+    // Start hurries the death and passes "GAME OVER!"; right answers no to
+    // "CONTINUE?".
+    std::vector<int> presses;
+    for (int i = 0; i < 100; i++) presses.insert(presses.end(), {ACT_START, 0, ACT_RIGHT, 0});
+    playInputs(presses.data(), static_cast<int>(presses.size()));
     killFigure(&hero, "OUCH", 0);
     EXPECT_EQ(turns(200), TURN_LIFE_LOST);
     EXPECT_EQ(level, 0);
@@ -290,8 +301,9 @@ TEST_F(Loop, AQuitDuringPlayAbandonsTheGameWithoutAHiscore)
     start(plainLevel(), 5);
     score = 900;
     feed({ACT_START, 0});
-    std::vector<int> frames = {INPUT_QUIT, 0, 0};
-    playInputs(frames.data(), 3);
+    // The quit is confirmed by releasing left.
+    std::vector<int> frames = {INPUT_QUIT, ACT_LEFT, 0, 0};
+    playInputs(frames.data(), 4);
     EXPECT_EQ(turns(1), TURN_PLAYING);
     EXPECT_EQ(escape, 1);
     EXPECT_EQ(turns(1), TURN_ABANDONED);
@@ -315,8 +327,12 @@ TEST_F(Loop, TheTitleScrollsAndStartBeginsLevelOne)
     EXPECT_EQ(frameCount, 40);  // the title has no opening to wait for
     EXPECT_EQ(scrollidx, 2);
     EXPECT_EQ(scrolldx, 8);
-    playInputs(std::vector<int>{ACT_START, 0}.data(), 2);
-    EXPECT_EQ(turns(2), TURN_NEW_GAME);
+    // Start opens the menu on "NEW GAME", start again confirms it, and three
+    // more pass the story's three pictures.
+    std::vector<int> starts;
+    for (int i = 0; i < 5; i++) starts.insert(starts.end(), {ACT_START, 0});
+    playInputs(starts.data(), static_cast<int>(starts.size()));
+    EXPECT_EQ(turns(10), TURN_NEW_GAME);
     EXPECT_EQ(level, 1);
     EXPECT_EQ(hero.active, 1);
     EXPECT_EQ(levelModule, 1);

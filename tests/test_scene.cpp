@@ -203,10 +203,12 @@ TEST_P(Scene, TheBarsShowTimeAndOxygen)
                 << x;
         }
         // Red where lit, dark red where spent; never past the bar's end.
-        if (c.red > 0)
+        if (c.red > 0) {
             EXPECT_NE(px(STATUS_BAR_X + c.red - 1, TIME_BAR_Y), px(STATUS_BAR_X + c.red, TIME_BAR_Y));
-        if (c.blue == 248)
+        }
+        if (c.blue == 248) {
             EXPECT_EQ(px(STATUS_BAR_X + 247, AIR_BAR_Y), px(STATUS_BAR_X, AIR_BAR_Y));
+        }
         EXPECT_EQ(px(STATUS_BAR_X + STATUS_BAR_W, TIME_BAR_Y), mapped(0));
         EXPECT_EQ(px(STATUS_BAR_X + STATUS_BAR_W, AIR_BAR_Y), mapped(0));
         EXPECT_EQ(px(STATUS_BAR_X - 1, AIR_BAR_Y), mapped(0));

@@ -17,8 +17,9 @@ namespace {
 TEST(InputList, LinesGiveRunsOfHeldKeys) {
     std::vector<InputRun> runs;
     std::string why;
-    ASSERT_TRUE(parseInputList("# comment\n\n30 R\n12 rj\n  5 -   # rest\n1 LDU\n2\n3 SP\n", &runs, &why)) << why;
-    ASSERT_EQ(runs.size(), 6u);
+    ASSERT_TRUE(parseInputList("# comment\n\n30 R\n12 rj\n  5 -   # rest\n1 LDU\n2\n3 SP\n4x R J\nEQ\n", &runs, &why))
+        << why;
+    ASSERT_EQ(runs.size(), 8u);
     EXPECT_EQ(runs[0].frames, 30);
     EXPECT_EQ(runs[0].keys, ACT_RIGHT);
     EXPECT_EQ(runs[1].keys, ACT_RIGHT | ACT_JUMP);
@@ -27,8 +28,12 @@ TEST(InputList, LinesGiveRunsOfHeldKeys) {
     EXPECT_EQ(runs[4].frames, 2);
     EXPECT_EQ(runs[4].keys, 0);
     EXPECT_EQ(runs[5].keys, ACT_START | ACT_PAUSE);
+    EXPECT_EQ(runs[6].frames, 4);
+    EXPECT_EQ(runs[6].keys, ACT_RIGHT | ACT_JUMP);
+    EXPECT_EQ(runs[7].frames, 1);
+    EXPECT_EQ(runs[7].keys, ACT_SELECT | INPUT_QUIT);
     const std::vector<int> frames = framesOfInputs(runs);
-    EXPECT_EQ(frames.size(), 53u);
+    EXPECT_EQ(frames.size(), 58u);
     EXPECT_EQ(frames[29], ACT_RIGHT);
     EXPECT_EQ(frames[30], ACT_RIGHT | ACT_JUMP);
     EXPECT_EQ(lettersOfKeys(ACT_RIGHT | ACT_JUMP), "RJ");
@@ -41,9 +46,10 @@ TEST(InputList, FaultsNameTheirLine) {
         const char* line;
     } cases[] = {
         {"10 R\nR 10\n", "line 2"},
+        {"10 R\n\n3 K\n", "line 3"},
+        {"x R\n", "line 1"},
         {"0 R\n", "line 1"},
         {"5 RX\n", "line 1"},
-        {"\n\n5 R J\n", "line 3"},
         {"-3 L\n", "line 1"},
     };
     for (const auto& c : cases) {
@@ -77,8 +83,9 @@ TEST(TraceTool, PlaysTheTestLevelFromStartToExit) {
     EXPECT_NE(out.find("RING (0 left)"), std::string::npos);
     EXPECT_NE(out.find("CHECKPOINT"), std::string::npos);
     EXPECT_NE(out.find("lives 7"), std::string::npos) << "the extra life on the shelf";
+    EXPECT_NE(out.find("sfx blubb"), std::string::npos) << "the Masky stomped";
     EXPECT_NE(out.find("EXIT reached"), std::string::npos);
-    EXPECT_NE(out.find("# LEVEL WON in frame 699"), std::string::npos) << out;
+    EXPECT_NE(out.find("# LEVEL WON in frame 813"), std::string::npos) << out;
     EXPECT_EQ(out.find("DEATH"), std::string::npos) << out;
 }
 
@@ -113,7 +120,7 @@ TEST(TraceTool, RefusesWhatItCannotRead) {
     const std::string dir = scratchDir("trace-bad");
     std::FILE* f = std::fopen((dir + "/bad.keys").c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fputs("10 R\n4 Q\n", f);
+    std::fputs("10 R\n4 K\n", f);
     std::fclose(f);
     out = trace(sourceDir() + "/assets/maps/test.txt " + dir + "/bad.keys", &status);
     EXPECT_EQ(status, 1);

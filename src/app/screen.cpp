@@ -1,12 +1,18 @@
 #include "app/screen.h"
 
 #include "app/fpshelper.h"
+#include "app/lumoscreen.h"
+#include "app/opensourcescreen.h"
+#include "app/warningscreen.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 
-// The maker logo, warning and open-source notices take rows 0 to 2 as they
-// are added; until then the table is empty and the driver runs nothing.
-ScreenEntry screens[SCREEN_SLOTS] = {};
+ScreenEntry screens[SCREEN_SLOTS] = {
+    {"lumo", lumoInit, lumoShutdown, lumoUpdate, lumoRender},
+    {"warning", warningInit, warningShutdown, warningUpdate, warningRender},
+    {"opensource", opensourceInit, opensourceShutdown, opensourceUpdate, opensourceRender},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
 int currentScreen = 0;
 
 static_assert(gameScreen < SCREEN_SLOTS, "test mode must start inside the table");

@@ -4,11 +4,8 @@
 // pictures, the hiscore entry and the saved progress. The level loop (game.cpp)
 // calls each of them at its one place in the frame turn.
 //
-// flow.cpp holds small stand-ins for all of them, enough to play: the title
-// scrolls and a released start (or jump) begins a new game at level 1; the
-// pause menu moves and confirms its three items; a quit is confirmed at once;
-// the last lost life and the end of the game return to the title; a won level
-// leads to the next. Each is replaced whole by the screen that owns it.
+// The title's turn is titlemenu.cpp, the pause menu and the quit confirmation
+// pausemenu.cpp.
 #pragma once
 
 struct Figure;
@@ -33,13 +30,5 @@ void pauseTurn(Figure* hero);
 // escape and done.
 void quitConfirm(Figure* hero);
 
-// The last life was lost: game over and the continue prompt. Leaves the state
-// for the next level start (level, score, lives, restart point).
-void gameOver(Figure* hero);
-// The level was won: the tally with its bonuses, then level + 1 and the saved
-// progress, or the end of the game after the tenth level. Leaves the state for
-// the next level start.
-void levelEnd(Figure* hero);
-
-// Saved progress: the last level finished in an earlier run, 0 for none.
-int loadGame();
+// Game over, the level end and the end of the game are levelend.h; the saved
+// progress is progress.h; the hiscore table's turn and drawing are scores.h.

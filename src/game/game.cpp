@@ -12,8 +12,10 @@
 #include "game/defines.h"
 #include "game/flow.h"
 #include "game/level.h"
+#include "game/levelend.h"
 #include "game/monsters.h"
 #include "game/platforms.h"
+#include "game/progress.h"
 #include "game/scene.h"
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
@@ -190,6 +192,13 @@ void stopLevelMusic() {
     stopMusic(levelMusic);
     levelMusic = nullptr;
     levelModule = -1;
+}
+
+void switchLevelMusic(int module) {
+    stopLevelMusic();
+    levelMusic = loadMusic(module);
+    MP_PlayMusic(levelMusic, MP_LOOP_FOREVER);
+    levelModule = module;
 }
 
 void keyReleaseWait() {

@@ -53,6 +53,9 @@ void keyReleaseWait();
 int nextAttempt();
 // Stops the level music (if any); levelModule becomes -1.
 void stopLevelMusic();
+// Replaces the level music with module `module`, played from its start and
+// looping (the options' sound check); it then runs on like the title's tune.
+void switchLevelMusic(int module);
 
 // Headless play. playLevel starts a fresh attempt at level n (0 the title,
 // -1 the test map) from the default restart point; call beginRun first.

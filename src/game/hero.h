@@ -41,19 +41,6 @@ constexpr int THROWN_SPEED = -16;      // vy of a body thrown up by a mine
 constexpr int DEATH_PAUSE = 180;       // frames out of play after a direct death
 constexpr int NO_PLATFORM = -1;        // Figure::platform when the hero stands on none
 
-// Messages (numbers of the message table) of the deaths the hero's step finds.
-constexpr int MSG_IMPALED = 0;   // "IMPALED TO DEATH"
-constexpr int MSG_FELL = 1;      // "FELL TO DEATH"
-constexpr int MSG_SMASHED = 2;   // "SMASHED"
-constexpr int MSG_BLOWN_UP = 3;  // "BLOWN UP"
-
-constexpr int MONSTER_KINDS = 6;  // monster kinds 1..6
-// Message number of the death a monster of kind k causes, at index k - 1.
-constexpr int REASONS[MONSTER_KINDS] = {4, 5, 6, 6, 7, 8};
-// Death animation of that death, at the same index.
-constexpr int DEATH_ANIM[MONSTER_KINDS] = {18, 17, 18, 18, 19, 17};
-static_assert(sizeof(REASONS) == sizeof(DEATH_ANIM), "one message and one animation per monster kind");
-
 // One frame of the hero: move, react to the blocks touched, scroll the view.
 // Called by the level loop while figure->active is 1, after the animations,
 // monsters and platforms of the frame. The flags are 0 or 1; step is the

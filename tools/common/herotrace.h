@@ -6,9 +6,10 @@
 //
 // An input list has one line per run of frames: "FRAMES KEYS", where KEYS
 // are letters for the held inputs (L left, R right, J jump, D down/crawl,
-// U up, P pause, S start) or "-" for none. Blank lines and lines starting
-// with '#' are skipped. "30 R" holds right for 30 frames, "12 RJ" right and
-// jump for 12.
+// U up, P pause, S start, E select, Q a quit request) or "-" for none.
+// "30 R" holds right for 30 frames, "12 RJ" right and jump for 12; the
+// scene tool's "30x R" means the same, and a line of letters alone is one
+// frame. Blank lines and everything after '#' are skipped.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct InputRun {
 
 // The ACT_ bits of a key string ("RJ", "-"); -1 for a letter that is no key.
 int keysFromLetters(const std::string& letters);
-// The letters of ACT_ bits, in the order L R U D J S P; "-" for none.
+// The letters of ACT_ bits, in the order L R U D J S P E Q; "-" for none.
 std::string lettersOfKeys(int keys);
 // Parses an input list. On failure returns false and sets *why (with the line number).
 bool parseInputList(const std::string& text, std::vector<InputRun>* runs, std::string* why);

@@ -1,6 +1,6 @@
 // trace: plays a level headless through the game's own frame loop with a
 // list of inputs and prints what the hero does, for level designers.
-//   trace [-a] [-d DATA] [-l LEGEND] LEVEL INPUTS
+//   trace [-a] [-m] [-d DATA] [-l LEGEND] LEVEL INPUTS
 // LEVEL is an archive level name (kwelt301), a level file (.bin) or a level
 // source (.txt, compiled with the shared legend: LEGEND, else legend.txt
 // beside the source, else assets/maps/legend.txt). INPUTS is an input list
@@ -8,8 +8,9 @@
 // The opening of the attempt runs first without input; then one line per
 // frame in which something changed (every frame with -a): frame of play,
 // keys, x, y, vertical speed, sprite, view, state and events (deaths,
-// pick-ups, lives, score, the exit, the checkpoint, pushes, sounds). The
-// trace ends with the input list, a lost life or a won level.
+// pick-ups, lives, score, the exit, the checkpoint, pushes, sounds); with -m
+// also the monsters in view and the platforms near the hero. The trace ends
+// with the input list, a lost life or a won level.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
@@ -24,6 +25,8 @@
 #include "common/herotrace.h"
 #include "game/game.h"
 #include "game/level.h"
+#include "game/monsters.h"
+#include "game/platforms.h"
 #include "game/scene.h"
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
@@ -33,7 +36,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: trace [-a] [-d DATA] [-l LEGEND] LEVEL INPUTS\n");
+    std::fprintf(stderr, "usage: trace [-a] [-m] [-d DATA] [-l LEGEND] LEVEL INPUTS\n");
     return 2;
 }
 
@@ -81,15 +84,35 @@ const char* turnName(int r) {
     }
 }
 
+// The monsters in view and the platforms within a screen of the hero.
+std::string actorsNear() {
+    std::string s;
+    char buf[64];
+    for (const Monster& m : monst) {
+        if (!m.active || m.x < step - TILE || m.x > step + SCREEN_W) continue;
+        std::snprintf(buf, sizeof buf, " m%d@%d,%d", m.kind, m.x, m.y);
+        s += buf;
+    }
+    for (int i = 0; i < pcount && i < MAX_PLATFORMS; i++) {
+        const Platform& p = platforms[i];
+        if (p.x < hero.x - SCREEN_W || p.x > hero.x + SCREEN_W) continue;
+        std::snprintf(buf, sizeof buf, " p%d@%d,%d", i, p.x, p.y);
+        s += buf;
+    }
+    return s.empty() ? "" : "  [" + s.substr(1) + "]";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool everyFrame = false;
+    bool actors = false;
     std::string dataDir, legendPath;
     int opt;
-    while ((opt = getopt(argc, argv, "ad:l:h")) != -1) {
+    while ((opt = getopt(argc, argv, "amd:l:h")) != -1) {
         switch (opt) {
             case 'a': everyFrame = true; break;
+            case 'm': actors = true; break;
             case 'd': dataDir = optarg; break;
             case 'l': legendPath = optarg; break;
             default: return usage();
@@ -174,7 +197,8 @@ int main(int argc, char** argv) {
         if (result != TURN_PLAYING) break;
         const TraceState now = captureTrace(hero);
         if (everyFrame || traceChanged(before, now, sounds))
-            std::printf("%s\n", traceLine(n + 1, inputs[static_cast<size_t>(n)], before, now, sounds).c_str());
+            std::printf("%s%s\n", traceLine(n + 1, inputs[static_cast<size_t>(n)], before, now, sounds).c_str(),
+                        actors ? actorsNear().c_str() : "");
         before = now;
     }
     if (result != TURN_PLAYING) std::printf("# %s in frame %d of play\n", turnName(result), n + 1);

@@ -132,10 +132,10 @@ put("config", "ok-one-line", b"sfx_volume=55\n")
 put("config", "ok-out-of-range-values", config(mus_volume=400, mpResamplingMode=9, mpBassRange=5000, mpSurroundDelay=-3))
 put("config", "ok-crlf-and-blanks", b"mus_volume= 42\r\nk_left=  97\r\nj_start=11\r\n")
 put("config", "bad-empty", b"")  # the one file that changes nothing
-# A file without key lines leaves the keyboard unbound: a change, so "ok".
-put("config", "ok-noise-unbinds-the-keys", b"not a configuration at all\n\x00\xff")
+# A file without a single key line keeps the keyboard as it was: no change.
+put("config", "bad-noise-keeps-the-keys", b"not a configuration at all\n\x00\xff")
 put("config", "ok-last-value-without-line-end", b"mus_volume=5")
-put("config", "ok-nine-bytes-too-short-to-scan", b"up2jump=1")
+put("config", "bad-nine-bytes-too-short-to-scan", b"up2jump=1")
 
 
 # Hiscores: ten 16-byte places (name, NUL, kind, two zero bytes, score) under an XOR chain.

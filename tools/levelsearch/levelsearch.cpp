@@ -73,7 +73,13 @@ uint64_t stateKey(int via) {
     // A held jump must be let go before the next one: keep both kinds.
     h = mix(h, static_cast<uint64_t>(hero.jumpLatch | ((lastKey & ACT_JUMP) ? 2 : 0)));
     h = mix(h, static_cast<uint64_t>(stars));
+    // A hero who waited for air in a pocket is not the one who did not.
+    h = mix(h, static_cast<uint64_t>(airLeft >> 6));
     for (int v : mapOri) h = mix(h, static_cast<uint64_t>(v));
+    // Push blocks live in the live map only; where they stand is part of
+    // the state (a block at the wall and one still in the pit differ).
+    for (size_t k = 0; k < mapData.size(); k++)
+        if (mapData[k] == BLK_PUSHBLOCK) h = mix(h, static_cast<uint64_t>(k));
     for (const Monster& m : monst)
         if (m.active && m.dx == 0) h = mix(h, static_cast<uint64_t>(m.x));
     return h;

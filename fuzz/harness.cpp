@@ -16,6 +16,7 @@ const FuzzTarget fuzzTargets[] = {
     {"config", fuzzConfig},
     {"hiscores", fuzzHiscores},
     {"progress", fuzzProgress},
+    {"replay", fuzzReplay},
 };
 const int fuzzTargetCount = static_cast<int>(sizeof(fuzzTargets) / sizeof(fuzzTargets[0]));
 

@@ -8,7 +8,7 @@
 // The libFuzzer programs (fuzz/entry.cpp, built with KWELT3_FUZZ) and the
 // corpus test of the ordinary suite call these same functions.
 //
-// Adding a reader (the replay file is the next one due): a function below,
+// Adding a reader: a function below,
 // its entry in fuzzTargets, its name in KWELT3_FUZZ_TARGETS (CMakeLists.txt)
 // and fuzz/corpus/<name>/ with "ok-" and "bad-" seeds; test_corpus fails
 // until all four agree.
@@ -37,6 +37,7 @@ int fuzzModule(const uint8_t* data, size_t size);   // a module, packed into the
 int fuzzConfig(const uint8_t* data, size_t size);   // a configuration file, read, then written and read back
 int fuzzHiscores(const uint8_t* data, size_t size); // a hiscore file, read, then a new score entered
 int fuzzProgress(const uint8_t* data, size_t size); // a saved-progress file
+int fuzzReplay(const uint8_t* data, size_t size);   // a replay file, read, then written and read back
 
 // Runs body(arg) with error() trapped. True when body returned, false when it
 // ended in error(). body must own nothing that needs releasing when error()

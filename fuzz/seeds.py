@@ -176,3 +176,31 @@ put("progress", "bad-key-all-ones", progress(3, 0xFFFF))
 put("progress", "bad-value-eleven", progress(11, 0x1234))
 put("progress", "bad-one-byte-more", progress(3, 0x1234) + b"\0")
 put("progress", "bad-altered", bytes([progress(3, 0x1234)[0] ^ 1]) + progress(3, 0x1234)[1:])
+
+
+# Replays: magic, version, flags, level, zero, 16-byte name, level CRC and
+# length, frame count, the held actions, then the CRC-32 of all before it.
+def replay(inputs, level=1, name=b"kwelt301", flags=0, version=1, frames=None, level_bytes=b"\0" * 242, zero=0):
+    head = b"KW3REPLY" + struct.pack("<HHhH", version, flags, level, zero) + name.ljust(16, b"\0")
+    head += struct.pack("<III", zlib.crc32(level_bytes), len(level_bytes), len(inputs) if frames is None else frames)
+    body = head + bytes(inputs)
+    return body + struct.pack("<I", zlib.crc32(body))
+
+
+walk = [0] * 20 + [8] * 100 + [8 | 2] * 12 + [0] * 30
+put("replay", "ok-walk-and-jump", replay(walk))
+put("replay", "ok-test-map-up-jumps", replay([0, 1, 2, 4, 8, 16, 32], level=-1, name=b"test", flags=1))
+put("replay", "ok-level-bytes-are-the-inputs", replay(list(b"\x01\x02\x03"), level_bytes=b"\x01\x02\x03"))
+put("replay", "bad-empty", b"")
+put("replay", "bad-header-only", replay(walk)[:44])
+put("replay", "bad-magic", b"KW3REPLX" + replay(walk)[8:])
+put("replay", "bad-version-two", replay(walk, version=2))
+put("replay", "bad-checksum", replay(walk)[:-1] + bytes([replay(walk)[-1] ^ 0x55]))
+put("replay", "bad-one-byte-cut", replay(walk)[:-5] + replay(walk)[-4:])
+put("replay", "bad-frame-count-zero", replay([], frames=0))
+put("replay", "bad-frame-count-larger", replay(walk, frames=len(walk) + 1))
+put("replay", "bad-unknown-flag", replay(walk, flags=4))
+put("replay", "bad-level-eleven", replay(walk, level=11))
+put("replay", "bad-zero-field-set", replay(walk, zero=1))
+put("replay", "bad-name-not-ended", replay(walk, name=b"abcdefghijklmnop"))
+put("replay", "bad-name-capitals", replay(walk, name=b"KWELT301"))

@@ -366,8 +366,15 @@ SDL_Surface* loadGFX(const char* name, int useKey, int r, int g, int b)
 {
     int size = 0;
     unsigned char* bytes = loadRGAFile(RGA_GFX, name, "bmp", &size);
-    if (bytes == nullptr)
-        error("Error loading gfx file", SDL_GetError());
+    if (bytes == nullptr) {
+        // SDL knows nothing of the archive, so its error text would be empty
+        // or stale: say which entry of which file is missing or damaged.
+        char archive[sizeof dataFolder + 32];
+        archiveFilePath(RGA_GFX, archive, sizeof archive);
+        char detail[sizeof archive + 96];
+        std::snprintf(detail, sizeof detail, "entry %s.bmp of %s", name != nullptr ? name : "(none)", archive);
+        error("Error loading gfx file", detail);
+    }
     SDL_RWops* stream = SDL_RWFromMem(bytes, size);
     SDL_Surface* decoded = stream != nullptr ? SDL_LoadBMP_RW(stream, 0) : nullptr;
     if (decoded == nullptr) {

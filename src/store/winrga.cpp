@@ -33,12 +33,8 @@ uint32_t readLE32(const unsigned char* p)
 
 void openFile(int kind)
 {
-    if (rga_path[kind][0] != '\0') {
-        rga_file[kind] = openRegularFile(rga_path[kind]);
-        return;
-    }
     char path[sizeof dataFolder + 32];
-    std::snprintf(path, sizeof path, "%s%c%s.rga", dataFolder, '/', archives[kind]);
+    archiveFilePath(kind, path, sizeof path);
     rga_file[kind] = openRegularFile(path);
 }
 
@@ -172,6 +168,20 @@ void findDataFolder()
     }
 #endif
     std::snprintf(dataFolder, sizeof dataFolder, "%s", "./data");
+}
+
+void archiveFilePath(int kind, char* out, size_t size)
+{
+    if (out == nullptr || size == 0)
+        return;
+    if (kind < 0 || kind >= RGA_KINDS) {
+        out[0] = '\0';
+        return;
+    }
+    if (rga_path[kind][0] != '\0')
+        std::snprintf(out, size, "%s", rga_path[kind]);
+    else
+        std::snprintf(out, size, "%s%c%s.rga", dataFolder, '/', archives[kind]);
 }
 
 void setArchivePath(int kind, const char* path)

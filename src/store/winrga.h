@@ -48,6 +48,11 @@ void findDataFolder();
 // this); an empty path goes back to dataFolder/<name>.rga. Closes the kind.
 void setArchivePath(int kind, const char* path);
 
+// Writes the file the archive of `kind` is read from (the explicit path, else
+// dataFolder/<name>.rga) into out, cut to `size` bytes; "" for an unknown kind.
+// For messages that must say which archive failed.
+void archiveFilePath(int kind, char* out, size_t size);
+
 // Opens `path` for reading only when it is a regular file, without ever
 // blocking (a named pipe or a device in its place is refused, not waited on).
 // Null on any failure. The data archives and the loose test map go through it.

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev
-          zlib1g-dev libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev)
+          zlib1g-dev libpng-dev libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev desktop-file-utils man-db)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {

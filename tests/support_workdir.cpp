@@ -2,10 +2,13 @@
 // named after its executable and test filter, so tests that ctest runs in
 // parallel never share scratch files (and a death test's child, started with
 // the same filter, lands in its parent's folder). It also keeps SDL on its
-// dummy video and sound drivers.
+// dummy video and sound drivers, and points the per-user folder of the game's
+// own files into that folder, so neither the tests nor the programs they
+// start ever touch the real home folder.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,6 +57,9 @@ struct OwnFolder {
         mkdir(dir.c_str(), 0755);
         if (chdir(dir.c_str()) != 0)
             std::perror(dir.c_str());
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here) != nullptr)
+            setenv("XDG_CONFIG_HOME", (std::string(here) + "/config").c_str(), 1);
     }
 };
 

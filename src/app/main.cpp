@@ -15,6 +15,7 @@
 #include "input/keyhelper.h"
 #include "store/config.h"
 #include "store/hiscores.h"
+#include "store/userdir.h"
 #include "store/winrga.h"
 
 SDL_Joystick* joystick = nullptr;
@@ -41,7 +42,9 @@ int volumeToMixer(int percent) { return percent * MIX_MAX_VOLUME / 100; }
 
 void getConfigFolder()
 {
-    // User files live in the working directory on this platform.
+    // The player's files follow the player, not the folder the game was
+    // started from; without a per-user folder the working directory serves.
+    configFolder = useUserFolder() ? userFolder : nullptr;
 }
 
 int parseCommandLine(int argc, char** argv, int* testMode)

@@ -16,6 +16,7 @@
 #include "game/monsters.h"
 #include "game/platforms.h"
 #include "game/progress.h"
+#include "game/runrecord.h"
 #include "game/scene.h"
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
@@ -328,8 +329,13 @@ int frameTurn() {
 void run(int testMode) {
     beginRun(testMode);
     levelStart();
-    while (frameTurn() != TURN_QUIT) {
-    }
+    // The player's runs are recorded around the turns, never inside them.
+    recordAfterTurn(TURN_PLAYING);
+    int result;
+    do {
+        result = frameTurn();
+        recordAfterTurn(result);
+    } while (result != TURN_QUIT);
 }
 
 void playLevel(int n) {

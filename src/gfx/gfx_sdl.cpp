@@ -8,6 +8,7 @@
 #include "game/blocks.h"
 #include "game/level.h"
 #include "gfx/Scaling.h"
+#include "gfx/screenshot.h"
 #include "store/winrga.h"
 
 SDL_Surface* screen = nullptr;
@@ -515,6 +516,10 @@ void freeSurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
 void flipScreen()
 {
     if (fscreen == nullptr) {
+        if (screenshotPending) {
+            screenshotPending = 0;
+            saveScreenshot(screen);
+        }
         SDL_Flip(screen);
         return;
     }
@@ -534,6 +539,10 @@ void flipScreen()
     default:
         zoom2();
         break;
+    }
+    if (screenshotPending) {
+        screenshotPending = 0;
+        saveScreenshot(fscreen);  // as the player sees it, through the filter
     }
     SDL_Flip(fscreen);
 }

@@ -4,6 +4,7 @@
 
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
+#include "gfx/screenshot.h"
 
 int lastKey = 0;
 int lastKeyTyped = 0;
@@ -16,6 +17,8 @@ int keyType = 0;
 int done = 0;
 int (*inputFeed)() = nullptr;
 int feedHeld = 0;
+int (*inputRecorder)() = nullptr;
+int liveHeld = 0;
 
 int DEFAULT_JUMP_KEY = SDLK_LCTRL;
 int DEFAULT_PAUSE_KEY = SDLK_ESCAPE;
@@ -253,9 +256,8 @@ void buttonUp(int button)
 // One frame of fed input, turned into the presses and releases a keyboard
 // would have reported. Bits are handled lowest first, so of several released
 // actions the highest ends in lastKeyTyped.
-void pollFeed()
+void applyFed(int bits)
 {
-    const int bits = inputFeed();
     const int held = bits & ACT_HELD_MASK;
     const int pressed = held & ~feedHeld;
     const int released = feedHeld & ~held;
@@ -281,6 +283,8 @@ void pollFeed()
     if (bits & INPUT_QUIT)
         done = 1;
 }
+
+void pollFeed() { applyFed(inputFeed()); }
 
 }  // namespace
 
@@ -310,10 +314,15 @@ int checkInput()
         pollFeed();
         return 0;
     }
+    const int heldBefore = lastKey;
+    if (inputRecorder != nullptr)
+        lastKey = liveHeld;  // the events continue the devices' own state
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_KEYDOWN:
+            if (screenshotKey(event.key.keysym.sym))
+                screenshotPending = 1;
             keyDown(event.key.keysym.sym);
             break;
         case SDL_KEYUP:
@@ -343,6 +352,16 @@ int checkInput()
         default:
             break;
         }
+    }
+    if (inputRecorder != nullptr) {
+        // The recorder turns the poll into held actions; the poll is then
+        // taken again from the state before it exactly as a fed poll, so the
+        // game sees what a replay of the recording will show it.
+        liveHeld = lastKey;
+        const int held = inputRecorder();
+        lastKey = heldBefore;
+        lastKeyTyped = 0;
+        applyFed(held);
     }
     return 0;
 }

@@ -47,6 +47,17 @@ extern int done;          // 1 once SDL reported a quit request; never cleared h
 extern int (*inputFeed)();  // source of one frame of fed input, or null for SDL events
 extern int feedHeld;        // held bits of the previous fed poll; 0 at the start of a run
 
+// Recording. When inputRecorder is set (and no feed is), every poll of SDL's
+// events is handled as usual but on liveHeld, the actions the devices hold;
+// then the recorder, seeing that result in lastKey and lastKeyTyped, returns
+// the held actions that stand for the poll (ACT_SELECT..ACT_UP), and
+// checkInput applies them to the game's own lastKey as a fed poll would, with
+// feedHeld as the previous poll's held actions. The live game thus sees
+// exactly what feeding the recorded actions shows a replay. Mouse clicks and
+// quit requests pass through untouched.
+extern int (*inputRecorder)();  // turns a live poll into held actions, or null
+extern int liveHeld;            // while recording: the actions the devices hold, by their events
+
 // Bindings: key symbols (SDLKey values) for the keyboard, button numbers for
 // the pad, hat direction masks for the four pad directions; -1 = unbound.
 extern int JUMP_KEY;       // key symbol that jumps

@@ -37,7 +37,11 @@ int hiscoreWarned = 0;
 const char* filename(const char* folder, const char* name, const char* ext) {
     if (name == nullptr) name = "";
     if (ext == nullptr) ext = "";
-    if (folder != nullptr)
+    // An absolute folder (the per-user folder) is taken as it is: "./"
+    // before it would name a folder under the working directory.
+    if (folder != nullptr && folder[0] == '/')
+        std::snprintf(fname_buf, sizeof fname_buf, "%s%c%s.%s", folder, '/', name, ext);
+    else if (folder != nullptr)
         std::snprintf(fname_buf, sizeof fname_buf, "%s%s%c%s.%s", "./", folder, '/', name, ext);
     else
         std::snprintf(fname_buf, sizeof fname_buf, "%s%s.%s", "./", name, ext);

@@ -33,11 +33,11 @@ static_assert(sizeof(Hiscore) == HISCORE_RECORD_SIZE, "a place must match the fi
 extern Hiscore hiscores[HISCORE_PLACES];                // the table, place 0 the best
 extern const char* const score_names[SCORE_NAME_COUNT];  // default names, at most 8 upper-case characters
 extern char fname_buf[FNAME_BUF_SIZE];                  // the last path built by filename
-extern const char* configFolder;                        // folder of the user files; null: the working directory
+extern const char* configFolder;                        // folder of the user files (set by getConfigFolder); null: the working directory
 extern int hiscoreWarned;                               // 1 while writing the hiscore file keeps failing (warned once)
 
-// "./<folder>/<name>.<ext>", or "./<name>.<ext>" without a folder, in
-// fname_buf (cut to fit); the result is overwritten by the next call.
+// "./<folder>/<name>.<ext>", "<folder>/<name>.<ext>" for an absolute
+// folder, or "./<name>.<ext>" without a folder, in fname_buf (cut to fit); the result is overwritten by the next call.
 const char* filename(const char* folder, const char* name, const char* ext);
 
 // The running XOR chain over `length` bytes in place, started from `key`;

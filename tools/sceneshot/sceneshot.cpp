@@ -1,7 +1,8 @@
 // sceneshot: draws one frame of the game through the real scene renderer
 // into a BMP, for review and for the README.
 //   sceneshot [-l N] [-file LEVEL.bin] [-t] [-frames F] [-inputs LIST] [-k K]
-//             [-x2|-s2x|-sl2|-bl2|-aa] [-b16|-b24] OUT.bmp
+//             [-replay FILE] [-crop X Y W H] [-x2|-s2x|-sl2|-bl2|-aa] [-b16|-b24]
+//             OUT.bmp|OUT.png
 // A game run starts on level N (0, the title, by default; -t the test map
 // maps/test.bin; -file any level file played as level N, 1 unless given),
 // plays F frame turns headless (0 by default) and draws the frame that
@@ -9,7 +10,9 @@
 // (jump) S (start) P (pause) E (select) Q (quit), or a number of action bits;
 // "NxACTIONS" repeats a line N times; a line without actions holds nothing.
 // -k K takes only the first K frames of the list; past its end nothing is held.
-// A 2x filter writes the 640 x 480 picture the display would show.
+// -replay plays a replay file or input script (a golden replay) on its own
+// level instead. A 2x filter writes the 640 x 480 picture the display would
+// show; -crop keeps a rectangle of it. OUT ending in ".png" writes a PNG.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -22,6 +25,9 @@
 #include <vector>
 
 #include "app/fpshelper.h"
+#include "common/filewriters.h"
+#include "common/pngwrite.h"
+#include "common/replaytools.h"
 #include "app/main.h"
 #include "audio/sound.h"
 #include "game/game.h"
@@ -43,7 +49,8 @@ int fail(const std::string& message) {
 int usage() {
     std::fprintf(stderr,
                  "usage: sceneshot [-l N] [-file LEVEL.bin] [-t] [-frames F] [-inputs LIST] [-k K]\n"
-                 "                 [-x2|-s2x|-sl2|-bl2|-aa] [-b16|-b24] OUT.bmp\n");
+                 "                 [-replay FILE] [-crop X Y W H] [-x2|-s2x|-sl2|-bl2|-aa] [-b16|-b24]\n"
+                 "                 OUT.bmp|OUT.png\n");
     return 1;
 }
 
@@ -131,6 +138,8 @@ int main(int argc, char** argv) {
     const char* out = nullptr;
     int method = 0;
     int depth = 16;
+    const char* replayFile = nullptr;
+    int crop[4] = {0, 0, 0, 0};
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -140,6 +149,10 @@ int main(int argc, char** argv) {
         else if (a == "-frames" && more) frames = std::atol(argv[++i]);
         else if (a == "-inputs" && more) inputs = argv[++i];
         else if (a == "-k" && more) keep = std::atol(argv[++i]);
+        else if (a == "-replay" && more) replayFile = argv[++i];
+        else if (a == "-crop" && i + 4 < argc) {
+            for (int k = 0; k < 4; k++) crop[k] = std::atoi(argv[++i]);
+        }
         else if (a == "-x2") method = 1;
         else if (a == "-s2x") method = 2;
         else if (a == "-sl2") method = 3;
@@ -173,6 +186,17 @@ int main(int argc, char** argv) {
     Mix_AllocateChannels(16);
     openArchives();
     loadSpriteFont();
+    std::string replayLevel;
+    if (replayFile != nullptr) {
+        Replay replay;
+        if (!hostLoadReplay(replayFile, file, &replay, &replayLevel, &why)) return fail(why);
+        fed.assign(replay.inputs.begin(), replay.inputs.end());
+        if (keep >= 0 && static_cast<size_t>(keep) < fed.size()) fed.resize(static_cast<size_t>(keep));
+        levelNumber = replay.level;
+        testMode = replay.level == TEST_LEVEL;
+        cfgUp2Jump = (replay.flags & REPLAY_FLAG_UP_JUMPS) ? 1 : 0;
+        if (!replayLevel.empty()) file = replayLevel.c_str();
+    }
     logo = optionalPicture("logo", 1);
     background = optionalPicture("back", 0);
 
@@ -206,7 +230,21 @@ int main(int argc, char** argv) {
         }
         shot = fscreen;
     }
-    if (SDL_SaveBMP(shot, out) != 0) return fail(std::string("cannot write ") + out);
+    int cx = 0, cy = 0, cw = shot->w, ch = shot->h;
+    if (crop[2] > 0 && crop[3] > 0) {
+        cx = crop[0];
+        cy = crop[1];
+        cw = crop[2];
+        ch = crop[3];
+    }
+    const std::string outName = out;
+    const bool png = outName.size() > 4 && outName.compare(outName.size() - 4, 4, ".png") == 0;
+    const std::vector<uint32_t> pixels = surfacePixels(shot, cx, cy, cw, ch);
+    if (pixels.empty()) return fail("the crop lies outside the picture");
+    std::vector<uint32_t> rgb(pixels);
+    for (uint32_t& p : rgb) p &= 0xffffff;
+    const bool written = png ? writePNG(out, cw, ch, pixels, false) : writeBMP24(out, cw, ch, rgb);
+    if (!written) return fail(std::string("cannot write ") + out);
     std::printf("%s: level %d, frame %d, step %d, hero (%d, %d)%s\n", out, level, frameCount, step, hero.x, hero.y,
                 hero.active ? "" : " out of play");
     stopInputs();

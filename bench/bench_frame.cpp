@@ -161,6 +161,22 @@ void BM_DrawScreen(benchmark::State& state)
 }
 BENCHMARK(BM_DrawScreen)->Arg(16)->Arg(24)->Unit(benchmark::kMicrosecond);
 
+// The same frame during the opening: everything above, then the playfield
+// darkened by the half-transparent black overlay and the blinking call.
+void BM_DrawScreenDarkened(benchmark::State& state)
+{
+    if (!prepare(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("no video, audio or data");
+        return;
+    }
+    int frame = OPENING_LAST_FRAME - 63;
+    for (auto _ : state) {
+        drawScreen(frame, &hero, 0);
+        frame = OPENING_LAST_FRAME - 63 + (frame + 1) % 64;
+    }
+}
+BENCHMARK(BM_DrawScreenDarkened)->Arg(16)->Arg(24)->Unit(benchmark::kMicrosecond);
+
 void BM_FrameTurnAndDraw(benchmark::State& state)
 {
     if (!prepare(static_cast<int>(state.range(0)))) {

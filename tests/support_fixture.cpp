@@ -17,7 +17,7 @@ void loadFixture(const std::string& name, Figure* hero) {
     ASSERT_TRUE(compileLevelText(std::string(source.begin(), source.end()), std::string(legend.begin(), legend.end()),
                                  &file, &why))
         << name << ": " << why;
-    ASSERT_TRUE(loadLevelBytes(file, &why)) << why;
+    ASSERT_TRUE(loadLevelData(file, &why)) << why;
     score = 0;
     lives = START_LIVES;
     last_left = 0;

@@ -196,7 +196,7 @@ TEST_F(Config, TheEndOfTheTextIsRespected) {
     EXPECT_EQ(cfgUp2Jump, 0);
     // A binding needs two bytes after its "=".
     defaults();
-    apply("j_pause=9\nk_jump=5");
+    apply("j_pause=9\nk_start=13\nk_jump=5");
     EXPECT_EQ(PAUSE_BUTTON, 9);
     EXPECT_EQ(JUMP_KEY, UNBOUND);
     defaults();
@@ -226,6 +226,23 @@ TEST_F(Config, TheEndOfTheTextIsRespected) {
         EXPECT_LE(static_cast<unsigned>(mpResamplingMode), 3u);
         EXPECT_TRUE(mpReverbDelay == 0 || (mpReverbDelay >= 40 && mpReverbDelay <= 200)) << mpReverbDelay;
     }
+}
+
+TEST_F(Config, AFileWithoutAnyKeyboardLineKeepsTheKeyboardPlayable) {
+    // Damaged or foreign text must not leave a keyboard player without controls;
+    // one keyboard line is enough to show the file speaks for the bindings.
+    for (const char* text : {"\x01", "mus_volume=40\nsfx_volume=20\nj_jump=2\n", "k_jump=5"}) {
+        SCOPED_TRACE(text);
+        defaults();
+        apply(text);
+        EXPECT_EQ(JUMP_KEY, DEFAULT_JUMP_KEY);
+        EXPECT_EQ(LEFT_KEY, DEFAULT_LEFT_KEY);
+        EXPECT_EQ(START_KEY, DEFAULT_START_KEY);
+    }
+    defaults();
+    apply("k_jump=5\nmus_volume=40\n");
+    EXPECT_EQ(JUMP_KEY, 5);
+    EXPECT_EQ(LEFT_KEY, UNBOUND);
 }
 
 TEST_F(Config, MissingOrEmptyFileKeepsTheSettings) {

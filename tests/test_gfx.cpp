@@ -400,10 +400,18 @@ TEST_P(Gfx, FlipPresentsThroughTheChosenFilter)
     }
 }
 
-TEST_P(Gfx, MissingImageEndsTheProgram)
+TEST_P(Gfx, MissingImageEndsTheProgramNamingTheEntryAndTheArchive)
 {
-    ASSERT_FALSE(archive({{"other.bmp", encodeBMP24(1, 1, {0})}}).empty());
-    EXPECT_EXIT(loadGFX("nothere", 1, 255, 0, 255), ::testing::ExitedWithCode(1), "Error loading gfx file");
+    const std::string path = archive({{"other.bmp", encodeBMP24(1, 1, {0})}});
+    ASSERT_FALSE(path.empty());
+    // The directory's name may hold characters the death-test pattern reads
+    // as operators, so only its file name goes into the pattern.
+    EXPECT_EXIT(loadGFX("nothere", 1, 255, 0, 255), ::testing::ExitedWithCode(1),
+                "^Error loading gfx file: entry nothere\\.bmp of .*/gfx\\.rga\n");
+    // An archive that does not open at all is named the same way.
+    setArchivePath(RGA_GFX, (path + ".gone").c_str());
+    EXPECT_EXIT(loadGFX("font1", 1, 255, 0, 255), ::testing::ExitedWithCode(1),
+                "^Error loading gfx file: entry font1\\.bmp of .*/gfx\\.rga\\.gone\n");
 }
 
 TEST_P(Gfx, DamagedImageIsDumpedThenEndsTheProgram)

@@ -232,6 +232,25 @@ TEST_F(Movement, TheViewFollowsRightAtOneOrTwoPixels) {
     EXPECT_EQ(step, s + 10);
 }
 
+TEST_F(Movement, ScrollingWakesEachColumnAsItComesIntoView) {
+    load("flat");
+    setBlock(40, 8, BLK_TRAP);  // a trap marker beyond the view, not yet armed
+    int steps = 0;
+    while (step + WAKE_AHEAD < 40 * 16 && steps < 1000) {
+        EXPECT_EQ(liveAt(40, 8), BLK_TRAP) << step;
+        playWorldFrame(&h, ACT_RIGHT);
+        steps++;
+    }
+    EXPECT_EQ(liveAt(40, 8), BLK_TRAP_ARMED) << "woken by the scroll at step " << step;
+    EXPECT_EQ(baseAt(40, 8), BLK_TRAP_ARMED);
+    // moveForward itself: one pixel at a time, never past the map's end.
+    const int before = step;
+    moveForward(5);
+    EXPECT_EQ(step, before + 5);
+    moveForward(5000);
+    EXPECT_EQ(step, 64 * 16 - 321);
+}
+
 TEST_F(Movement, AtTheMapsRightEndTheViewAndTheHeroStop) {
     load("flat");
     play(600, "R");

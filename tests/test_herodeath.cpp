@@ -13,6 +13,7 @@
 #include "game/blocks.h"
 #include "game/hero.h"
 #include "game/level.h"
+#include "game/monstertables.h"
 #include "game/state.h"
 #include "input/keyhelper.h"
 #include "support_fixture.h"

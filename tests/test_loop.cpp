@@ -171,10 +171,13 @@ TEST_F(Loop, AReleaseHurriesADeathAlong)
 {
     start(plainLevel());
     feed({ACT_START, 0});
-    // Dying: the body is gone at once.
+    // Dying: the body goes to the bottom of the world; the hero's step of the
+    // same turn then moves it on by its speed.
     figureDying(&hero, "OUCH", 0);
-    feed({ACT_JUMP, 0});
-    EXPECT_EQ(hero.y, HURRIED_BODY_Y);
+    feed({ACT_JUMP});
+    const int vy = hero.vy;
+    feed({0});
+    EXPECT_EQ(hero.y, HURRIED_BODY_Y + vy / 4);
     // Out of play: the wait ends next turn.
     killFigure(&hero, "OUCH", 0);
     feed({ACT_START});

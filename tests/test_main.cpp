@@ -107,7 +107,8 @@ TEST(StartUp, MissingPicturesEndWithTheGamesOwnMessage)
                                 builtProgram("kwelt3") + " 2>&1",
                             &err);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err.rfind("Error loading gfx file", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("Error loading gfx file: entry ", 0), 0u) << err;
+    EXPECT_NE(err.find(".bmp of ./data/gfx.rga\n"), std::string::npos) << err;
 }
 
 TEST(CommandLine, VolumeConversionTruncates)

@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/debug.h"
 #include "common/filewriters.h"
 #include "common/levelcompile.h"
 #include "common/levelrender.h"
@@ -20,6 +22,7 @@
 #include "game/monsters.h"
 #include "game/platforms.h"
 #include "game/state.h"
+#include "gfx/gfx_sdl.h"
 #include "store/winrga.h"
 #include "support_paths.h"
 
@@ -179,6 +182,87 @@ TEST(LevelChecks, SixtyFourPlatformsAreTheLimitAndTheTitleMayShowTheHeroFace) {
     EXPECT_EQ(roleOfLevel("kwelt300"), LevelRole::Title);
     EXPECT_EQ(roleOfLevel("assets/maps/kwelt301.txt"), LevelRole::Played);
     EXPECT_EQ(roleOfLevel("test.txt"), LevelRole::Played);
+}
+
+std::jmp_buf refusedJump;
+
+[[noreturn]] void refusedTrap(const char*, const char*) { std::longjmp(refusedJump, 1); }
+
+// Loads `file` as the game does after a death: fixed start at (col, row) when
+// col >= 0, else a fresh start. True when the loader accepts it.
+bool gameLoads(const std::vector<uint8_t>& file, int col, int row) {
+    killMonsters();
+    clearAnims();
+    level = 1;
+    if (col >= 0)
+        setStart(col * TILE, row * TILE, 1);
+    else
+        setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
+    EXPECT_TRUE(writeFile("restart.bin", file));
+    errorTrap = refusedTrap;
+    volatile bool loaded = false;
+    if (setjmp(refusedJump) == 0) {
+        loadLevelFile("restart.bin");
+        loaded = true;
+    }
+    errorTrap = nullptr;
+    return loaded;
+}
+
+// The loader counts only the rings from the column before the restart point
+// on and stops reading cells at its 64th moving platform, so what it refuses
+// depends on where the hero restarts. Every map the checks pass must load on
+// every restart the game can make: fresh, and at each checkpoint flag.
+TEST(LevelChecks, AMapPassesOnlyWhenEveryRestartLoads) {
+    struct Case {
+        const char* why;
+        std::vector<std::pair<std::pair<int, int>, char>> cells;  // (col, row) -> character
+        std::string message;                                      // "" when the map must pass
+    };
+    // Start at column 30; a ring at column 3, behind it; 64 platforms in
+    // columns 10 to 25, all before the door in file order.
+    const std::vector<Case> cases = {
+        {"ring behind the start, no door, flag before the ring",
+         {{{37, 9}, '.'}, {{37, 10}, 'G'}, {{2, 10}, 'F'}},
+         "no exit door"},
+        {"ring behind the start, door past the platforms, flag before the ring",
+         {{{2, 10}, 'F'}},
+         "the ring at column 3 row 8 counts on a restart at column 2"},
+        {"ring behind the start, door past the platforms, flag in the ring's column",
+         {{{3, 10}, 'F'}},
+         "the ring at column 3 row 8 counts on a restart at column 3"},
+        {"the same with the flag two columns past the ring", {{{5, 10}, 'F'}}, ""},
+        {"the same with no flag", {}, ""},
+        {"a ring after the platforms is never seen", {{{3, 8}, '.'}, {{30, 8}, 'o'}, {{2, 10}, 'F'}}, ""},
+        {"door before the platforms", {{{37, 9}, '.'}, {{38, 9}, '.'}, {{37, 10}, 'G'}, {{38, 10}, 'G'},
+                                       {{6, 9}, '['}, {{7, 9}, ']'}, {{6, 10}, '{'}, {{7, 10}, '}'}, {{2, 10}, 'F'}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> rows = plainRows(40);
+        rows[10][1] = '.';
+        rows[10][30] = '@';
+        rows[8][3] = 'o';
+        for (int i = 0; i < 64; i++) rows[i % 4][10 + i / 4] = '_';
+        for (const auto& cell : c.cells) rows[cell.first.second][cell.first.first] = cell.second;
+        std::vector<uint8_t> file;
+        std::string why;
+        ASSERT_TRUE(compileLevel(source(rows), sharedLegend(), &file, &why)) << why;
+        const std::string fault = checkLevel(file, LevelRole::Played);
+        if (c.message.empty())
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(c.message), std::string::npos) << fault;
+
+        bool everyRestartLoads = gameLoads(file, -1, 0);
+        EXPECT_TRUE(everyRestartLoads) << "a fresh start";
+        for (int col = 0; col < 40; col++)
+            for (int row = 0; row < MAP_ROWS; row++)
+                if (cellOf(file, col, row) == BLK_FLAG_LOWERED && !gameLoads(file, col, row)) everyRestartLoads = false;
+        EXPECT_EQ(everyRestartLoads, fault.empty()) << fault;
+    }
+    freeLevel();
 }
 
 TEST(MapCompiler, WritesTheLevelOrExitsWithTheFault) {

@@ -4,7 +4,8 @@
 // as a full disk) leave the old file as it was, warn once on standard error
 // and let the game go on with its settings in memory; a process stopped after
 // the temporary file is written but before it replaces the old one leaves the
-// old file. The failing cases run in child processes, which may drop root's
+// old file, and one killed at any moment of a save leaves the old file or the
+// new one, whole. The failing cases run in child processes, which may drop root's
 // rights so that a read-only folder means what it says.
 #include <gtest/gtest.h>
 
@@ -18,9 +19,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -299,6 +302,87 @@ TEST_F(UserFiles, AnUnreadableHiscoreFileIsLeftAlone) {
     EXPECT_EQ(code, CHILD_OK);
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(warningsFor(err, "hiscores.dat"), 1) << err;
+}
+
+
+// A child saves one file while the parent kills it at a random moment, over
+// and over: whatever the moment, the file holds the old content or the new,
+// whole. The child's random source is seeded, so its new content is known
+// from one undisturbed save. The moments are spread over the time a whole
+// save takes, so some kills land before the write, some after the rename and
+// some in between (a temporary file left behind shows those).
+TEST_F(UserFiles, KilledWhileWritingLeavesTheOldFileOrTheNewWhole) {
+    constexpr int KILLS = 50;  // per file
+    configFolder = folder.c_str();
+    writeOldFiles();
+    std::mt19937 moments(20261216);
+    for (const UserFile& f : FILES) {
+        SCOPED_TRACE(f.name);
+        const std::string path = folder + "/" + f.name;
+        const std::vector<unsigned char> old = readBytes(path);
+        ASSERT_FALSE(old.empty());
+        auto restoreOld = [&] {
+            std::FILE* out = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            ASSERT_EQ(std::fwrite(old.data(), 1, old.size(), out), old.size());
+            ASSERT_EQ(std::fclose(out), 0);
+        };
+        auto startSaving = [&] {
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                seedUserRandom(77);
+                f.put();
+                _exit(f.kept() ? 0 : 1);
+            }
+            return pid;
+        };
+
+        // Undisturbed saves give the new content and how long a save takes
+        // (the shortest of three: the first one may wait for the disk).
+        long saveMicros = 0;
+        for (int run = 0; run < 3; run++) {
+            const auto began = std::chrono::steady_clock::now();
+            const pid_t whole = startSaving();
+            ASSERT_GT(whole, 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(whole, &status, 0), whole);
+            const long took = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count());
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            if (run == 0 || took < saveMicros) saveMicros = took;
+        }
+        const std::vector<unsigned char> fresh = readBytes(path);
+        ASSERT_NE(fresh, old);
+        restoreOld();
+
+        std::uniform_int_distribution<long> delay(0, saveMicros);
+        int status = 0;
+        int foundOld = 0;
+        int foundNew = 0;
+        int midWrite = 0;
+        for (int k = 0; k < KILLS; k++) {
+            const pid_t pid = startSaving();
+            ASSERT_GT(pid, 0);
+            const long wait = delay(moments);
+            if (wait > 0) usleep(static_cast<useconds_t>(wait));
+            kill(pid, SIGKILL);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            const std::vector<unsigned char> now = readBytes(path);
+            if (now == old)
+                foundOld++;
+            else if (now == fresh)
+                foundNew++;
+            else
+                ADD_FAILURE() << "kill " << k << " after " << wait << " us left " << now.size() << " bytes";
+            const std::vector<std::string> temps = tempFiles(folder);
+            if (!temps.empty()) midWrite++;
+            for (const std::string& t : temps) std::remove((folder + "/" + t).c_str());
+            if (now != old) restoreOld();
+        }
+        std::printf("%s: a save takes %ld us; %d kills found the old file, %d the new, %d left a temporary file\n",
+                    f.name, saveMicros, foundOld, foundNew, midWrite);
+    }
 }
 
 }  // namespace

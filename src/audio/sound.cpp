@@ -101,15 +101,18 @@ void applySettings()
 void startModule(ModPlugFile* module, int loops)
 {
     applySettings();
-    // The module may be the one the audio thread is rendering (a restart),
-    // and the hook of the old one counts mpLoops down.
+    // One audio-lock region for all of it: the module may be the one the
+    // audio thread is rendering (a restart), the old hook counts mpLoops
+    // down, and a tune that ends in its first buffer clears mp_music from the
+    // hook, which must therefore never run before mp_music is set. (The
+    // audio lock is recursive, so Mix_HookMusic may take it again.)
     SDL_LockAudio();
     mpLoops = loops;
     ModPlug_SetMasterVolume(module, static_cast<unsigned>(mp_fade.load()));
     ModPlug_Seek(module, 0);
-    SDL_UnlockAudio();
-    Mix_HookMusic(MP_HookMusic, module);
     mp_music = module;
+    Mix_HookMusic(MP_HookMusic, module);
+    SDL_UnlockAudio();
 }
 
 // One fade step towards mp_volume, never past it. A volume change from the
@@ -187,7 +190,11 @@ ModPlugFile* loadMusic(int index)
     applySettings();
     if (bytes == nullptr)
         return nullptr;
+    // Loading rewrites libmodplug's shared renderer settings, which a tune
+    // playing on the audio thread reads.
+    SDL_LockAudio();
     ModPlugFile* module = ModPlug_Load(bytes, size);
+    SDL_UnlockAudio();
     std::free(bytes);
     return module;
 }

@@ -8,10 +8,17 @@
 #include "game/blocks.h"
 #include "game/level.h"
 #include "game/platforms.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
 
 namespace {
+
+// Messages (numbers of the message table) of the deaths the hero's step finds.
+constexpr int MSG_IMPALED = 0;   // "IMPALED TO DEATH"
+constexpr int MSG_FELL = 1;      // "FELL TO DEATH"
+constexpr int MSG_SMASHED = 2;   // "SMASHED"
+constexpr int MSG_BLOWN_UP = 3;  // "BLOWN UP"
 
 constexpr int PICKUP_FOOD_POINTS = 20;  // points for eating food
 constexpr int BREAK_POINTS = 1;         // points for breaking a block from below
@@ -49,7 +56,7 @@ void pushRule(Figure* f, int dir) {
         return;
     }
     pushForce++;
-    if (pushForce == PUSHES_TO_MOVE) {
+    if (pushForce >= PUSHES_TO_MOVE) {
         if (startAnim(blockX, f->y, dir > 0 ? ANIM_PUSH_RIGHT : ANIM_PUSH_LEFT)) playSFX(SFX_KLACK);
         pushForce = 0;
     }

@@ -34,27 +34,12 @@ constexpr int JUMP_SPEED = -21;        // vy at a jump's start: 50 pixels up in 
 constexpr int REBOUND_SPEED = -7;      // vy after a stomp without a jump: 4 pixels up
 constexpr int STAND_SPEED = 7;         // vy on the ground: a step over an edge falls 1 pixel first
 constexpr int PUSHES_TO_MOVE = 4;      // consecutive pushing frames that move a push block
-constexpr int scrollOne = 200;         // pixels right of step beyond which the view scrolls 1 per frame
-constexpr int scrollTwo = 230;         // pixels right of step beyond which it scrolls 2 per frame
 constexpr int IDLE_FRAMES = 500;       // frames standing still before the front-facing pose
 constexpr int FALL_DEATH_Y = 250;      // a hero in play below this falls to death
 constexpr int BODY_GONE_Y = 2500;      // a dying body below this has left play
 constexpr int THROWN_SPEED = -16;      // vy of a body thrown up by a mine
 constexpr int DEATH_PAUSE = 180;       // frames out of play after a direct death
 constexpr int NO_PLATFORM = -1;        // Figure::platform when the hero stands on none
-
-// Messages (numbers of the message table) of the deaths the hero's step finds.
-constexpr int MSG_IMPALED = 0;   // "IMPALED TO DEATH"
-constexpr int MSG_FELL = 1;      // "FELL TO DEATH"
-constexpr int MSG_SMASHED = 2;   // "SMASHED"
-constexpr int MSG_BLOWN_UP = 3;  // "BLOWN UP"
-
-constexpr int MONSTER_KINDS = 6;  // monster kinds 1..6
-// Message number of the death a monster of kind k causes, at index k - 1.
-constexpr int REASONS[MONSTER_KINDS] = {4, 5, 6, 6, 7, 8};
-// Death animation of that death, at the same index.
-constexpr int DEATH_ANIM[MONSTER_KINDS] = {18, 17, 18, 18, 19, 17};
-static_assert(sizeof(REASONS) == sizeof(DEATH_ANIM), "one message and one animation per monster kind");
 
 // One frame of the hero: move, react to the blocks touched, scroll the view.
 // Called by the level loop while figure->active is 1, after the animations,

@@ -110,7 +110,7 @@ long binfilesize(std::FILE* file) {
 
 unsigned char* loadBINFile(const char* path, int* size) {
     if (path == nullptr) return nullptr;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = openRegularFile(path);
     if (file == nullptr) return nullptr;
     const long length = binfilesize(file);
     if (length <= 0 || length > 0x7fffffffL) {

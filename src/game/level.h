@@ -46,8 +46,8 @@ void tileScan(int x);
 // map's last pixel column but one, then the column at step + 336 is woken.
 void scrollOnePixel();
 // Reads a whole file into a malloc'd buffer (caller frees) and stores its
-// length through size when size is not null. Null on any failure or when
-// the file is empty.
+// length through size when size is not null. Null on any failure, when
+// the file is empty or when it is not a regular file (never blocks).
 unsigned char* loadBINFile(const char* path, int* size);
 // Length in bytes of an open file (the position is back at the start
 // afterwards); 0 on any failure.

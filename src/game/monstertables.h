@@ -4,17 +4,21 @@
 // and drawing; nothing here changes at run time.
 #pragma once
 
-#include "game/hero.h"  // MONSTER_KINDS, REASONS, DEATH_ANIM
+constexpr int MONSTER_KINDS = 6;  // kinds 1..6, a table row per kind at index kind - 1
 
 // Per kind 1..6: Masky, Beetle, Winged eye, struck Winged eye, Acid fish, Skull.
 constexpr int MONSTER_FALLS[MONSTER_KINDS]     = { 1, 1, 0, 0, 0, 1 };        // gravity pulls it
 constexpr int MONSTER_STOMPABLE[MONSTER_KINDS] = { 1, 0, 1, 0, 0, 1 };        // a landing hero can stomp it
+constexpr int REASONS[MONSTER_KINDS]           = { 4, 5, 6, 6, 7, 8 };        // message of the hero's death per kind
+constexpr int DEATH_ANIM[MONSTER_KINDS]        = { 18, 17, 18, 18, 19, 17 };  // death animation per kind
 
 constexpr int blobbas[4] = { 9, 10, 11, 10 };  // walking Masky, a step every 6 frames
 constexpr int bat[4]     = { 33, 57, 34, 57 };  // flying Winged eye, a beat every 6 frames
 
 static_assert(sizeof(MONSTER_FALLS) / sizeof(MONSTER_FALLS[0]) == MONSTER_KINDS, "one row per kind");
 static_assert(sizeof(MONSTER_STOMPABLE) / sizeof(MONSTER_STOMPABLE[0]) == MONSTER_KINDS, "one row per kind");
+static_assert(sizeof(REASONS) / sizeof(REASONS[0]) == MONSTER_KINDS, "one message per kind");
+static_assert(sizeof(DEATH_ANIM) / sizeof(DEATH_ANIM[0]) == MONSTER_KINDS, "one animation per kind");
 
 // Images of the monsters that are not the first of a cycle.
 constexpr int IMG_MASKY_FLAT = 12;        // flattened Masky

@@ -19,6 +19,7 @@ constexpr int BOTTOM_Y = PLAYFIELD_H - TILE;       // 176: a platform arriving f
 constexpr int CRUSH_LAST_Y = PLAYFIELD_H - 2 * TILE;  // 160: the lowest top with a cell two rows below
 constexpr int CATCH_LEFT = 11;                     // the hero rides or is crushed while hx >= x - 11
 constexpr int CATCH_RIGHT = 12;                    // and hx <= x + 12
+constexpr int MSG_SMASHED = 2;
 constexpr int ANIM_CRUSHED = 15;
 
 bool onGrid(int v) { return (v & (TILE - 1)) == 0; }

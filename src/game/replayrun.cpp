@@ -42,6 +42,13 @@ ReplayOutcome replayFinish(void (*perFrame)()) {
     o.outcome = OUTCOME_UNFINISHED;
     o.lastX = -1;
     while (inputsLeft() > 0) {
+        // The turn that takes the last life leads to game over and the
+        // continue prompt, which waits for a player: the replay ends here.
+        if (!hero.active && hero.timer <= 1 && lives <= 1 && !escape && level >= 1) {
+            o.deaths++;
+            o.outcome = OUTCOME_GAME_OVER;
+            break;
+        }
         const int r = frameTurn();
         if (perFrame != nullptr) perFrame();
         if (r == TURN_LIFE_LOST) {

@@ -23,7 +23,7 @@ struct Replay;
 constexpr int OUTCOME_WON = 0;         // the hero reached the open exit: every ring taken
 constexpr int OUTCOME_DIED = 1;        // the inputs ran out while the hero was dying or dead
 constexpr int OUTCOME_TIME_UP = 2;     // the inputs ran out after the level timer had run out
-constexpr int OUTCOME_GAME_OVER = 3;   // the last life was lost
+constexpr int OUTCOME_GAME_OVER = 3;   // the last life is lost (the replay stops before the game-over screen)
 constexpr int OUTCOME_UNFINISHED = 4;  // the inputs ran out with the hero alive in the level
 constexpr int OUTCOME_LEFT = 5;        // the game left the level another way (abandoned, quit)
 

@@ -247,8 +247,7 @@ void drawLoop(SDL_Surface* image, int offset) {
     part.y = 0;
     part.w = static_cast<Uint16>(w - x0);
     part.h = static_cast<Uint16>(image->h > SCREEN_H ? SCREEN_H : image->h);
-    SDL_Rect at = {0, 0, 0, 0};
-    SDL_BlitSurface(image, &part, screen, &at);
+    blitPart(image, &part, 0, 0, screen);
     for (int x = w - x0; x < SCREEN_W; x += w) blitImage(image, x, 0, screen);
 }
 

@@ -10,8 +10,10 @@
 
 #include <SDL.h>
 
-#include "game/hero.h"  // scrollOne, scrollTwo
+struct Figure;
 
+constexpr int scrollOne = 200;            // pixels from the view's left edge: beyond it the view follows by 1
+constexpr int scrollTwo = 230;            // pixels from the view's left edge: beyond it the view follows by 2
 constexpr int OPENING_LAST_FRAME = 180;   // frame counts 0..180 of an attempt are its opening
 constexpr int BLINK_BIT = 32;             // blinking texts show while this bit of the frame count is 0
 constexpr int VISIBLE_COLUMNS = 21;       // block columns drawn per plane, the partly visible one included

@@ -58,6 +58,217 @@ enum ScalingFilter { SCALE_NONE = 0, SCALE_ZOOM2, SCALE_SCALE2X, SCALE_SCANLINE,
 
 bool quitRegistered = false;  // SDL_Quit is handed to atexit once per process
 
+// SDL has no fast path for a half-transparent overlay on 3-byte pixels
+// (2.2 ms a frame). Every byte of such a pixel is one colour channel, and
+// the overlay is one colour at one opacity, so each channel's result depends
+// on that channel alone: darkTable[k][v] is what SDL's own blend makes of
+// value v in byte k, read back from a strip SDL darkened once.
+constexpr int CHANNEL_VALUES = 256;
+constexpr int PACKED_BYTES = 3;
+Uint8 darkTable[PACKED_BYTES][CHANNEL_VALUES];
+bool darkTableReady = false;
+Uint32 darkMasks[3] = {0, 0, 0};  // Rmask, Gmask, Bmask of the format the table was read for
+const SDL_Surface* darkOverlay = nullptr;  // the overlay the table was read from
+// Set when every channel's table is v - v / 2 (SDL's rounding for black at
+// half opacity): whole words of bytes are then halved at once.
+bool darkHalvesUp = false;
+Uint8 darkAlpha = 0;                       // and its opacity then
+
+// Whether `f` is 3-byte pixels made of three whole-byte channels.
+bool packedChannels(const SDL_PixelFormat* f)
+{
+    if (f->BytesPerPixel != PACKED_BYTES || f->palette != nullptr || f->Amask != 0)
+        return false;
+    const Uint32 masks[3] = {f->Rmask, f->Gmask, f->Bmask};
+    Uint32 seen = 0;
+    for (Uint32 m : masks) {
+        if (m != 0xFFu && m != 0xFF00u && m != 0xFF0000u)
+            return false;
+        seen |= m;
+    }
+    return seen == 0xFFFFFFu;
+}
+
+// Reads darkTable from SDL's blend of `overlay` onto a strip holding every
+// channel value once, in the format of `like`.
+void readDarkTable(SDL_Surface* overlay, const SDL_PixelFormat* like)
+{
+    darkTableReady = false;
+    if (overlay == nullptr || !packedChannels(like))
+        return;
+    SDL_Surface* strip = SDL_CreateRGBSurface(0, CHANNEL_VALUES, 1, like->BitsPerPixel, like->Rmask, like->Gmask,
+                                              like->Bmask, like->Amask);
+    if (strip == nullptr)
+        return;
+    if (SDL_MUSTLOCK(strip) == 0 && strip->pixels != nullptr) {
+        Uint8* bytes = static_cast<Uint8*>(strip->pixels);
+        for (int v = 0; v < CHANNEL_VALUES; v++)
+            for (int k = 0; k < PACKED_BYTES; k++)
+                bytes[v * PACKED_BYTES + k] = static_cast<Uint8>(v);
+        SDL_Rect at = {0, 0, 0, 0};
+        SDL_Rect all = {0, 0, static_cast<Uint16>(CHANNEL_VALUES), 1};
+        // Each pixel of the strip is grey v in every channel.
+        if (overlay->w >= CHANNEL_VALUES && SDL_BlitSurface(overlay, &all, strip, &at) == 0) {
+            for (int v = 0; v < CHANNEL_VALUES; v++)
+                for (int k = 0; k < PACKED_BYTES; k++)
+                    darkTable[k][v] = bytes[v * PACKED_BYTES + k];
+            darkMasks[0] = like->Rmask;
+            darkMasks[1] = like->Gmask;
+            darkMasks[2] = like->Bmask;
+            darkHalvesUp = true;
+            for (int v = 0; v < CHANNEL_VALUES; v++)
+                for (int k = 0; k < PACKED_BYTES; k++)
+                    darkHalvesUp = darkHalvesUp && darkTable[k][v] == v - v / 2;
+            darkOverlay = overlay;
+            darkAlpha = overlay->format->alpha;
+            darkTableReady = true;
+        }
+    }
+    SDL_FreeSurface(strip);
+}
+
+// Darkens the overlay's area of dst through darkTable, clipped like a blit.
+// False when the table does not fit dst; the caller then lets SDL blend.
+bool darkenPacked(SDL_Surface* overlay, SDL_Surface* dst)
+{
+    if (!darkTableReady || dst == nullptr || overlay == nullptr || overlay != darkOverlay ||
+        (overlay->flags & SDL_SRCALPHA) == 0 || overlay->format->alpha != darkAlpha ||
+        (overlay->flags & SDL_SRCCOLORKEY) != 0 || (dst->flags & SDL_HWSURFACE) != 0)
+        return false;
+    const SDL_PixelFormat* f = dst->format;
+    if (!packedChannels(f) || f->Rmask != darkMasks[0] || f->Gmask != darkMasks[1] || f->Bmask != darkMasks[2])
+        return false;
+    const SDL_Rect& clip = dst->clip_rect;
+    const int left = clip.x > 0 ? clip.x : 0;
+    const int top = clip.y > 0 ? clip.y : 0;
+    int right = clip.x + clip.w;
+    int bottom = clip.y + clip.h;
+    if (right > overlay->w)
+        right = overlay->w;
+    if (bottom > overlay->h)
+        bottom = overlay->h;
+    if (left >= right || top >= bottom)
+        return true;
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) < 0)
+        return true;
+    if (dst->pixels != nullptr) {
+        // A row of the area is a run of channel bytes, all darkened alike
+        // when the table halves; each byte keeps its own high bit clear of
+        // its neighbour's low bit by the mask.
+        constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7FULL;
+        const size_t rowBytes = static_cast<size_t>(right - left) * PACKED_BYTES;
+        for (int y = top; y < bottom; y++) {
+            Uint8* p = static_cast<Uint8*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch + left * PACKED_BYTES;
+            size_t i = 0;
+            if (darkHalvesUp) {
+                for (; i + sizeof(uint64_t) <= rowBytes; i += sizeof(uint64_t)) {
+                    uint64_t word;
+                    std::memcpy(&word, p + i, sizeof(word));
+                    word -= (word >> 1) & LOW_SEVEN;
+                    std::memcpy(p + i, &word, sizeof(word));
+                }
+            }
+            for (; i < rowBytes; i++)
+                p[i] = darkTable[i % PACKED_BYTES][p[i]];
+        }
+    }
+    if (SDL_MUSTLOCK(dst))
+        SDL_UnlockSurface(dst);
+    return true;
+}
+
+// Whether a blit of src onto dst is a plain copy of pixel rows: same pixel
+// layout, no colour key, no alpha, no run-length encoding, both in system
+// memory. Exactly what SDL would do itself for such a pair.
+bool plainCopy(const SDL_Surface* src, const SDL_Surface* dst)
+{
+    if ((src->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL | SDL_HWSURFACE)) != 0 ||
+        (dst->flags & SDL_HWSURFACE) != 0 || src->pixels == nullptr || src == dst)
+        return false;
+    const SDL_PixelFormat* a = src->format;
+    const SDL_PixelFormat* b = dst->format;
+    return a->palette == nullptr && b->palette == nullptr && a->BytesPerPixel == b->BytesPerPixel &&
+           a->BytesPerPixel >= 2 && a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask &&
+           a->Amask == b->Amask;
+}
+
+// Copies srcRect of src (all of it when null) to (x, y) on dst, clipped like
+// SDL_BlitSurface: to src's bounds and dst's clip rectangle. SDL's own copy
+// for unkeyed images streams every row past the cache with non-temporal
+// stores, so the sprites and text drawn over the scenery and the opaque
+// blocks afterwards read the frame back from memory (a fifth of a 16-bit
+// frame); plain row copies keep the frame in the cache.
+void copyRows(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, long long x, long long y)
+{
+    long long sx = 0, sy = 0, w = src->w, h = src->h;
+    if (srcRect != nullptr) {
+        sx = srcRect->x;
+        sy = srcRect->y;
+        w = srcRect->w;
+        h = srcRect->h;
+        if (sx < 0) {
+            w += sx;
+            x -= sx;
+            sx = 0;
+        }
+        if (sy < 0) {
+            h += sy;
+            y -= sy;
+            sy = 0;
+        }
+        if (sx + w > src->w)
+            w = src->w - sx;
+        if (sy + h > src->h)
+            h = src->h - sy;
+    }
+    const SDL_Rect& clip = dst->clip_rect;
+    if (x < clip.x) {
+        sx += clip.x - x;
+        w -= clip.x - x;
+        x = clip.x;
+    }
+    if (y < clip.y) {
+        sy += clip.y - y;
+        h -= clip.y - y;
+        y = clip.y;
+    }
+    if (x + w > clip.x + clip.w)
+        w = clip.x + clip.w - x;
+    if (y + h > clip.y + clip.h)
+        h = clip.y + clip.h - y;
+    if (w <= 0 || h <= 0)
+        return;
+    const bool lockSrc = SDL_MUSTLOCK(src) != 0;
+    const bool lockDst = SDL_MUSTLOCK(dst) != 0;
+    if (lockSrc && SDL_LockSurface(src) < 0)
+        return;
+    if (lockDst && SDL_LockSurface(dst) < 0) {
+        if (lockSrc)
+            SDL_UnlockSurface(src);
+        return;
+    }
+    if (dst->pixels == nullptr) {
+        if (lockDst)
+            SDL_UnlockSurface(dst);
+        if (lockSrc)
+            SDL_UnlockSurface(src);
+        return;
+    }
+    const int bytes = src->format->BytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(bytes);
+    const Uint8* from = static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * bytes;
+    Uint8* to = static_cast<Uint8*>(dst->pixels) + y * dst->pitch + x * bytes;
+    for (long long row = 0; row < h; row++) {
+        std::memmove(to, from, rowBytes);
+        from += src->pitch;
+        to += dst->pitch;
+    }
+    if (lockDst)
+        SDL_UnlockSurface(dst);
+    if (lockSrc)
+        SDL_UnlockSurface(src);
+}
+
 // Blits all of src at (x, y) when any of it can land on dst. SDL keeps
 // positions in 16 bits, so anything wholly off the surface is dropped here,
 // before it could wrap around onto the visible area.
@@ -67,6 +278,10 @@ void blitClipped(SDL_Surface* src, SDL_Rect* srcRect, int w, int h, long long x,
         return;
     if (x >= dst->w || y >= dst->h || x + w <= 0 || y + h <= 0)
         return;
+    if (plainCopy(src, dst)) {
+        copyRows(src, srcRect, dst, x, y);
+        return;
+    }
     SDL_Rect at;
     at.x = static_cast<Sint16>(x);
     at.y = static_cast<Sint16>(y);
@@ -145,14 +360,22 @@ void gfxPrepareBlackScreen()
     black = createLike(SDL_HWSURFACE, SCREEN_W, PLAYFIELD_H, screen->format);
     SDL_FillRect(black, nullptr, BLACK);
     SDL_SetAlpha(black, SDL_SRCALPHA, DARKEN_ALPHA);
+    readDarkTable(black, screen->format);
 }
 
 SDL_Surface* loadGFX(const char* name, int useKey, int r, int g, int b)
 {
     int size = 0;
     unsigned char* bytes = loadRGAFile(RGA_GFX, name, "bmp", &size);
-    if (bytes == nullptr)
-        error("Error loading gfx file", SDL_GetError());
+    if (bytes == nullptr) {
+        // SDL knows nothing of the archive, so its error text would be empty
+        // or stale: say which entry of which file is missing or damaged.
+        char archive[sizeof dataFolder + 32];
+        archiveFilePath(RGA_GFX, archive, sizeof archive);
+        char detail[sizeof archive + 96];
+        std::snprintf(detail, sizeof detail, "entry %s.bmp of %s", name != nullptr ? name : "(none)", archive);
+        error("Error loading gfx file", detail);
+    }
     SDL_RWops* stream = SDL_RWFromMem(bytes, size);
     SDL_Surface* decoded = stream != nullptr ? SDL_LoadBMP_RW(stream, 0) : nullptr;
     if (decoded == nullptr) {
@@ -229,6 +452,13 @@ void setColorKey(SDL_Surface* surface, int r, int g, int b)
 
 void setColorKey(SDL_Surface* surface) { setColorKey(surface, KEY_R, KEY_G, KEY_B); }
 
+void blitPart(SDL_Surface* src, SDL_Rect* part, int x, int y, SDL_Surface* dst)
+{
+    if (src == nullptr || part == nullptr)
+        return;
+    blitClipped(src, part, part->w, part->h, x, y, dst);
+}
+
 void blitImage(SDL_Surface* src, int x, int y, SDL_Surface* dst)
 {
     if (src == nullptr)
@@ -275,7 +505,11 @@ void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour)
     SDL_FillRect(dst, &r, colour);
 }
 
-void darken() { blitImage(black, 0, 0, screen); }
+void darken()
+{
+    if (!darkenPacked(black, screen))
+        blitImage(black, 0, 0, screen);
+}
 
 void freeSurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
 

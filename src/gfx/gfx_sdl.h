@@ -45,6 +45,7 @@ void setColorKey(SDL_Surface* surface, int r, int g, int b);
 void setColorKey(SDL_Surface* surface);  // magenta (255, 0, 255)
 
 void blitImage(SDL_Surface* src, int x, int y, SDL_Surface* dst);
+void blitPart(SDL_Surface* src, SDL_Rect* part, int x, int y, SDL_Surface* dst);  // part of src at (x, y)
 void drawSprite(int x, int y, int index);  // blocks[index] at world (x, y), culled against step
 // Whether a tile at world (x, y) passes drawSprite's culling: its columns
 // reach the view (x + 16 >= step, x <= step + 320) and its top row lies in

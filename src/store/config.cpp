@@ -101,6 +101,7 @@ int clampTo(int v, int low, int high) { return v < low ? low : (v > high ? high 
 
 void scanBindings(const char* text, int length) {
     int keys[BINDING_COUNT], buttons[BINDING_COUNT];
+    int keyLines = 0;
     for (int b = 0; b < BINDING_COUNT; b++) {
         char kPrefix[PREFIX_ROOM], jPrefix[PREFIX_ROOM];
         std::snprintf(kPrefix, sizeof kPrefix, "k_%s=", bindingNames[b]);
@@ -110,14 +111,17 @@ void scanBindings(const char* text, int length) {
         buttons[b] = UNBOUND;
         // Two bytes at least must follow the "=": a value and its line end.
         for (int pos = 0; pos + n + 2 <= length && (keys[b] < 0 || buttons[b] < 0); pos++) {
-            if (matchAt(text, length, pos, kPrefix) != 0)
+            if (matchAt(text, length, pos, kPrefix) != 0) {
                 keys[b] = readKey(text, length, pos + n);
-            else if (matchAt(text, length, pos, jPrefix) != 0)
+                keyLines++;
+            } else if (matchAt(text, length, pos, jPrefix) != 0)
                 buttons[b] = readDecimal(text, length, pos + n);
         }
     }
+    // A file without a single keyboard line is damaged or foreign, not a player's
+    // choice to unbind every key: keep the keyboard playable on what it had.
     for (int b = 0; b < BINDING_COUNT; b++) {
-        *KEY_BINDINGS[b] = keys[b];
+        if (keyLines > 0) *KEY_BINDINGS[b] = keys[b];
         if (buttons[b] >= 0) *PAD_BINDINGS[b] = buttons[b];
     }
 }

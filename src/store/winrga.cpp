@@ -1,5 +1,6 @@
 #include "store/winrga.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -32,13 +33,9 @@ uint32_t readLE32(const unsigned char* p)
 
 void openFile(int kind)
 {
-    if (rga_path[kind][0] != '\0') {
-        rga_file[kind] = std::fopen(rga_path[kind], "rb");
-        return;
-    }
     char path[sizeof dataFolder + 32];
-    std::snprintf(path, sizeof path, "%s%c%s.rga", dataFolder, '/', archives[kind]);
-    rga_file[kind] = std::fopen(path, "rb");
+    archiveFilePath(kind, path, sizeof path);
+    rga_file[kind] = openRegularFile(path);
 }
 
 void closeFile(int kind)
@@ -57,10 +54,20 @@ int readHeader(int kind)
     if (f == nullptr)
         return 1;
     unsigned char head[RGA_HEADER_SIZE];
-    if (std::fread(head, 1, sizeof head, f) != sizeof head || head[0] != 'R' || head[1] != 'G' ||
-        head[2] != 'A') {
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    if (got < 3 || head[0] != 'R' || head[1] != 'G' || head[2] != 'A') {
         closeFile(kind);
         return 1;
+    }
+    if (got == 3) {
+        // The bare magic is the archive without entries that the packer
+        // writes when it is given no files: a directory of none.
+        auto* none = static_cast<RGAEntry*>(std::malloc(sizeof(RGAEntry)));
+        if (none == nullptr)
+            return 1;
+        rga_count[kind] = 0;
+        rga_header[kind] = none;
+        return 0;
     }
     int count = head[3] + 1;
     auto* dir = static_cast<RGAEntry*>(std::malloc(sizeof(RGAEntry) * count));
@@ -92,6 +99,41 @@ long fileLength(FILE* f)
 }
 
 }  // namespace
+
+std::FILE* openRegularFile(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr)
+        close(fd);
+    return file;
+}
+
+bool rgaEntryFits(const RGAEntry& entry, long fileLength)
+{
+    if (fileLength < 0 || entry.packedSize == 0)
+        return false;
+    const uint64_t length = static_cast<uint64_t>(fileLength);
+    if (entry.offset > length || entry.packedSize > length - entry.offset)
+        return false;
+    return entry.size <= RGA_MAX_SIZE &&
+           entry.size <= static_cast<uint64_t>(entry.packedSize) * RGA_MAX_RATIO;
+}
 
 void findDataFolder()
 {
@@ -126,6 +168,20 @@ void findDataFolder()
     }
 #endif
     std::snprintf(dataFolder, sizeof dataFolder, "%s", "./data");
+}
+
+void archiveFilePath(int kind, char* out, size_t size)
+{
+    if (out == nullptr || size == 0)
+        return;
+    if (kind < 0 || kind >= RGA_KINDS) {
+        out[0] = '\0';
+        return;
+    }
+    if (rga_path[kind][0] != '\0')
+        std::snprintf(out, size, "%s", rga_path[kind]);
+    else
+        std::snprintf(out, size, "%s%c%s.rga", dataFolder, '/', archives[kind]);
 }
 
 void setArchivePath(int kind, const char* path)
@@ -222,12 +278,8 @@ unsigned char* loadRGAFile(int kind, const char* name, const char* ext, int* siz
     if (f == nullptr)
         return nullptr;
 
-    // Refuse an entry that does not lie wholly inside the file before
-    // allocating anything for it.
-    long length = fileLength(f);
-    if (length < 0 || entry->offset > static_cast<unsigned long>(length) ||
-        entry->packedSize > static_cast<unsigned long>(length) - entry->offset ||
-        entry->size > static_cast<uint32_t>(INT32_MAX) || entry->packedSize == 0)
+    // A damaged directory must not make us allocate for data that is not there.
+    if (!rgaEntryFits(*entry, fileLength(f)))
         return nullptr;
     if (std::fseek(f, static_cast<long>(entry->offset), SEEK_SET) != 0)
         return nullptr;

@@ -1,6 +1,7 @@
 // Resource archives. All game data lives in four archives under the data
 // folder, one per kind: a 4-byte header ("RGA" and the entry count minus one),
-// a directory of 44-byte entries, then one zlib stream per entry. The
+// a directory of 44-byte entries, then one zlib stream per entry. The bare
+// 3-byte "RGA" is an archive without entries. The
 // directories are read once at start-up and the files stay open; each load is
 // one seek, one read and one decompression into a buffer the caller owns.
 // This layer prints nothing: callers turn a missing entry into a fatal error.
@@ -19,6 +20,8 @@ constexpr int RGA_NAME_LEN = 32;       // bytes of an entry's key, NUL-padded; a
 constexpr int RGA_MAX_ENTRIES = 256;   // the header stores the count minus one in one byte
 constexpr int RGA_HEADER_SIZE = 4;     // "RGA" and the count byte
 constexpr int RGA_ENTRY_SIZE = 44;     // bytes of a directory entry on disk
+constexpr uint32_t RGA_MAX_RATIO = 1032;          // zlib inflates at most ~1032 bytes per packed byte
+constexpr uint32_t RGA_MAX_SIZE = 64u << 20;      // bytes; no game file comes near, a damaged size may
 
 // One directory entry, in memory exactly as on disk (little-endian hosts).
 struct RGAEntry {
@@ -31,8 +34,8 @@ static_assert(sizeof(RGAEntry) == RGA_ENTRY_SIZE, "RGAEntry must match the file 
 
 extern const char* const archives[RGA_KINDS];  // base names of the archive files, by kind
 extern FILE* rga_file[RGA_KINDS];               // open archive per kind, or null
-extern int rga_count[RGA_KINDS];                // directory entries held per kind, 0..256
-extern RGAEntry* rga_header[RGA_KINDS];         // directory per kind (malloc'd), or null
+extern int rga_count[RGA_KINDS];                // directory entries held per kind, 0..256 (0 also for an empty archive)
+extern RGAEntry* rga_header[RGA_KINDS];         // directory per kind (malloc'd), or null while none is held
 extern char dataFolder[512];                    // folder the archives are read from; see findDataFolder
 extern char rga_path[RGA_KINDS][512];           // explicit archive file per kind, or "" for dataFolder/<name>.rga
 
@@ -44,6 +47,21 @@ void findDataFolder();
 // Points a kind at an explicit archive file (the packer tool and the tests use
 // this); an empty path goes back to dataFolder/<name>.rga. Closes the kind.
 void setArchivePath(int kind, const char* path);
+
+// Writes the file the archive of `kind` is read from (the explicit path, else
+// dataFolder/<name>.rga) into out, cut to `size` bytes; "" for an unknown kind.
+// For messages that must say which archive failed.
+void archiveFilePath(int kind, char* out, size_t size);
+
+// Opens `path` for reading only when it is a regular file, without ever
+// blocking (a named pipe or a device in its place is refused, not waited on).
+// Null on any failure. The data archives and the loose test map go through it.
+std::FILE* openRegularFile(const char* path);
+
+// True when an entry of an archive `fileLength` bytes long lies wholly inside
+// the file and its size is one its packed bytes can inflate to: checked before
+// anything is allocated for it.
+bool rgaEntryFits(const RGAEntry& entry, long fileLength);
 
 void openArchives();
 void closeArchives();

@@ -8,7 +8,6 @@
 
 #include "audio/sound.h"
 #include "common/levelcompile.h"
-#include "common/rgawrite.h"
 #include "game/anims.h"
 #include "game/blocks.h"
 #include "game/level.h"
@@ -17,7 +16,6 @@
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
-#include "store/winrga.h"
 
 namespace {
 
@@ -26,7 +24,8 @@ struct KeyLetter {
     int bit;
 };
 constexpr KeyLetter KEY_LETTERS[] = {{'L', ACT_LEFT}, {'R', ACT_RIGHT}, {'U', ACT_UP},   {'D', ACT_DOWN},
-                                     {'J', ACT_JUMP}, {'S', ACT_START}, {'P', ACT_PAUSE}};
+                                     {'J', ACT_JUMP}, {'S', ACT_START}, {'P', ACT_PAUSE}, {'E', ACT_SELECT},
+                                     {'Q', INPUT_QUIT}};
 
 constexpr int DROP_LIMIT_Y = 175;  // the start drop looks no lower than this
 
@@ -35,12 +34,6 @@ bool listening = false;
 
 void hear(int n) { heard.push_back(n); }
 
-std::string trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return "";
-    const size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
 
 }  // namespace
 
@@ -72,24 +65,36 @@ bool parseInputList(const std::string& text, std::vector<InputRun>* runs, std::s
     runs->clear();
     while (std::getline(in, line)) {
         number++;
-        const std::string t = trim(line);
-        if (t.empty() || t[0] == '#') continue;
-        std::istringstream fields(t);
-        long frames = 0;
-        std::string letters, extra;
-        if (!(fields >> frames) || frames < 1 || frames > 1000000) {
-            *why = "line " + std::to_string(number) + ": expected a frame count from 1 to 1000000";
-            return false;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        std::string w;
+        while (fields >> w) words.push_back(w);
+        if (words.empty()) continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        // "FRAMES KEYS", "FRAMESx KEYS" (as the scene tool writes it) or "KEYS" for one frame.
+        long frames = 1;
+        size_t first = 0;
+        std::string count = words[0];
+        if (!count.empty() && count.back() == 'x' && count.size() > 1) count.pop_back();
+        if (count.find_first_not_of("-0123456789") == std::string::npos && count != "-") {
+            char* end = nullptr;
+            frames = std::strtol(count.c_str(), &end, 10);
+            if (end == nullptr || *end != '\0' || frames < 1 || frames > 1000000) {
+                *why = where + "expected a frame count from 1 to 1000000";
+                return false;
+            }
+            first = 1;
         }
-        if (!(fields >> letters)) letters = "-";
-        if (fields >> extra && extra[0] != '#') {
-            *why = "line " + std::to_string(number) + ": expected \"FRAMES KEYS\"";
-            return false;
-        }
-        const int keys = keysFromLetters(letters);
-        if (keys < 0) {
-            *why = "line " + std::to_string(number) + ": unknown key letters \"" + letters + "\" (use L R U D J S P or -)";
-            return false;
+        int keys = 0;
+        for (size_t i = first; i < words.size(); i++) {
+            const int k = keysFromLetters(words[i]);
+            if (k < 0) {
+                *why = where + "unknown key letters \"" + words[i] + "\" (use L R U D J S P E Q or -)";
+                return false;
+            }
+            keys |= k;
         }
         runs->push_back({static_cast<int>(frames), keys});
     }
@@ -121,7 +126,7 @@ bool compileLevelText(const std::string& source, const std::string& legendText, 
     return compileLevel(source, legend, file, why);
 }
 
-bool loadLevelBytes(const std::vector<uint8_t>& file, std::string* why) {
+std::string writeScratchLevel(const std::vector<uint8_t>& file, std::string* why) {
     const char* tmp = std::getenv("TMPDIR");
     std::string path = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/kwelt3-level-XXXXXX";
     std::vector<char> name(path.begin(), path.end());
@@ -129,26 +134,28 @@ bool loadLevelBytes(const std::vector<uint8_t>& file, std::string* why) {
     const int fd = mkstemp(name.data());
     if (fd < 0) {
         *why = "cannot create a scratch file in " + path;
-        return false;
+        return "";
     }
-    const std::vector<uint8_t> archive = encodeRGA({{"trace.bin", file}}, why);
-    const bool written =
-        !archive.empty() && write(fd, archive.data(), archive.size()) == static_cast<ssize_t>(archive.size());
+    const bool written = write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size());
     close(fd);
     if (!written) {
         unlink(name.data());
-        if (why->empty()) *why = "cannot write the scratch archive";
-        return false;
+        *why = "cannot write the scratch level " + std::string(name.data());
+        return "";
     }
+    return name.data();
+}
+
+bool loadLevelData(const std::vector<uint8_t>& file, std::string* why) {
+    const std::string path = writeScratchLevel(file, why);
+    if (path.empty()) return false;
     killMonsters();
     clearAnims();
     level = 1;
     pushForce = 0;
     setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
-    setArchivePath(RGA_MAPS, name.data());
-    loadLevel("trace");
-    closeRGA(RGA_MAPS);
-    unlink(name.data());
+    loadLevelFile(path.c_str());
+    unlink(path.c_str());
     return true;
 }
 

@@ -6,9 +6,10 @@
 //
 // An input list has one line per run of frames: "FRAMES KEYS", where KEYS
 // are letters for the held inputs (L left, R right, J jump, D down/crawl,
-// U up, P pause, S start) or "-" for none. Blank lines and lines starting
-// with '#' are skipped. "30 R" holds right for 30 frames, "12 RJ" right and
-// jump for 12.
+// U up, P pause, S start, E select, Q a quit request) or "-" for none.
+// "30 R" holds right for 30 frames, "12 RJ" right and jump for 12; the
+// scene tool's "30x R" means the same, and a line of letters alone is one
+// frame. Blank lines and everything after '#' are skipped.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct InputRun {
 
 // The ACT_ bits of a key string ("RJ", "-"); -1 for a letter that is no key.
 int keysFromLetters(const std::string& letters);
-// The letters of ACT_ bits, in the order L R U D J S P; "-" for none.
+// The letters of ACT_ bits, in the order L R U D J S P E Q; "-" for none.
 std::string lettersOfKeys(int keys);
 // Parses an input list. On failure returns false and sets *why (with the line number).
 bool parseInputList(const std::string& text, std::vector<InputRun>* runs, std::string* why);
@@ -36,11 +37,14 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
 // Compiles a level source with the shared legend text into level-file bytes.
 bool compileLevelText(const std::string& source, const std::string& legendText, std::vector<uint8_t>* file,
                       std::string* why);
-// Loads level-file bytes as a played level (level 1) through a scratch maps
-// archive in the temporary folder, which is removed again; the start is the
-// map's marker. The actor tables are emptied first. A level the loader refuses
-// ends the process with the loader's message, as in the game.
-bool loadLevelBytes(const std::vector<uint8_t>& file, std::string* why);
+// Writes level-file bytes to a fresh scratch file in the temporary folder and
+// returns its path ("" on failure, with *why set). The caller removes it.
+std::string writeScratchLevel(const std::vector<uint8_t>& file, std::string* why);
+// Loads level-file bytes as a played level (level 1) through a scratch file,
+// removed again; the start is the map's marker. The actor tables are emptied
+// first. A level the loader refuses ends the process with the loader's
+// message, as in the game.
+bool loadLevelData(const std::vector<uint8_t>& file, std::string* why);
 // A hero dropped onto the ground below the restart point, as every attempt
 // begins: from (startx, starty) down to the first pixel row whose cell below
 // is solid, stopping at y 175.

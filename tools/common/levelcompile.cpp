@@ -7,6 +7,8 @@
 
 #include "game/defines.h"
 #include "game/platforms.h"
+#include "game/state.h"
+#include "gfx/gfx_sdl.h"
 
 namespace {
 
@@ -61,6 +63,46 @@ std::string at(int col, int row) {
 bool isStartMarker(int b) {
     return (b >= BLK_HERO_WALK_RIGHT && b <= BLK_HERO_WALK_LEFT + 3) || b == BLK_HERO_STAND_RIGHT ||
            b == BLK_HERO_STAND_LEFT || b == BLK_HERO_FACE;
+}
+
+// The loader counts the rings at or right of the column before the restart
+// point, and it stops looking at cells once it has recorded the last moving
+// platform its table holds. A ring it counts with no door seen before that
+// point is fatal, so a map must not allow that on any restart: the fresh
+// start (the last start marker, or the default when there is none) or any
+// checkpoint flag, since a death after raising it restarts there.
+std::string checkRestarts(const std::vector<uint8_t>& file, long columns, LevelRole role) {
+    auto cellAt = [&](long col, long row) { return static_cast<int>(file[2 + col * MAP_ROWS + row]); };
+    long fresh = DEFAULT_START_X;
+    long earliest = -1;  // the leftmost restart column, -1 before the first
+    for (long col = 0; col < columns; col++)
+        for (long row = 0; row < MAP_ROWS; row++) {
+            const int b = cellAt(col, row);
+            if (isStartMarker(b) && !(role == LevelRole::Title && b == BLK_HERO_FACE)) fresh = col * TILE;
+            if (b == BLK_FLAG_LOWERED && earliest < 0) earliest = col;
+        }
+    long restart = fresh / TILE;
+    if (earliest >= 0 && earliest < restart) restart = earliest;
+
+    int platformCount = 0;
+    bool doorSeen = false;
+    long ringCol = -1;
+    long ringRow = -1;
+    for (long col = 0; col < columns && platformCount < MAX_PLATFORMS; col++)
+        for (long row = 0; row < MAP_ROWS && platformCount < MAX_PLATFORMS; row++) {
+            const int b = cellAt(col, row);
+            if (b == BLK_DOOR_TL) doorSeen = true;
+            if (b == BLK_PLATFORM) platformCount++;
+            if (b == BLK_RING && ringCol < 0 && col * TILE >= restart * TILE - TILE) {
+                ringCol = col;
+                ringRow = row;
+            }
+        }
+    if (ringCol >= 0 && !doorSeen)
+        return "the ring at " + at(static_cast<int>(ringCol), static_cast<int>(ringRow)) +
+               " counts on a restart at column " + std::to_string(restart) +
+               " but the game finds no exit door before its 64th moving platform";
+    return "";
 }
 
 }  // namespace
@@ -190,7 +232,7 @@ std::string checkLevel(const std::vector<uint8_t>& file, LevelRole role) {
         return std::to_string(platformCount) + " moving platforms (block 66); at most 64";
     if (role == LevelRole::Played && starts == 0) return "no hero start marker (1-8, 24, 65 or 68)";
     if (role == LevelRole::Title && starts > 0) return "the title scenery has no hero, so no start marker (1-8, 65, 68)";
-    return "";
+    return checkRestarts(file, columns, role);
 }
 
 LevelRole roleOfLevel(const std::string& path) {

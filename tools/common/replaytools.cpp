@@ -187,3 +187,32 @@ int toleranceWins(const std::vector<uint8_t>& inputs, int runs, int shift, uint6
     }
     return wins;
 }
+
+int singleShiftWins(const std::vector<uint8_t>& inputs, int shift, int* tried) {
+    WorldSnapshot start;
+    worldSave(&start);
+    std::vector<size_t> changes;
+    for (size_t i = 1; i < inputs.size(); i++)
+        if (inputs[i] != inputs[i - 1]) changes.push_back(i);
+    int wins = 0;
+    *tried = 0;
+    for (size_t k = 0; k < changes.size(); k++) {
+        const size_t lo = k == 0 ? 1 : changes[k - 1] + 1;
+        const size_t hi = k + 1 < changes.size() ? changes[k + 1] - 1 : inputs.size() - 1;
+        for (int d = -shift; d <= shift; d++) {
+            if (d == 0) continue;
+            const long at = static_cast<long>(changes[k]) + d;
+            if (at < static_cast<long>(lo) || at > static_cast<long>(hi)) continue;
+            std::vector<uint8_t> moved = inputs;
+            const uint8_t before = inputs[changes[k] - 1], after = inputs[changes[k]];
+            if (d < 0)
+                for (long i = at; i < static_cast<long>(changes[k]); i++) moved[static_cast<size_t>(i)] = after;
+            else
+                for (long i = static_cast<long>(changes[k]); i < at; i++) moved[static_cast<size_t>(i)] = before;
+            replayRerun(start, moved);
+            (*tried)++;
+            if (replayFinish().outcome == OUTCOME_WON) wins++;
+        }
+    }
+    return wins;
+}

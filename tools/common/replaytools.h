@@ -41,3 +41,8 @@ std::vector<uint8_t> jitterInputs(const std::vector<uint8_t>& inputs, int shift,
 // the inputs of the first lost run.
 int toleranceWins(const std::vector<uint8_t>& inputs, int runs, int shift, uint64_t seed,
                   std::vector<std::string>* failures = nullptr, std::vector<uint8_t>* failedInputs = nullptr);
+
+// Moves one change of input at a time by each of -shift..shift frames (never
+// past its neighbours) and plays each copy; returns how many won and stores
+// how many were played in *tried. Tells how much room each single move has.
+int singleShiftWins(const std::vector<uint8_t>& inputs, int shift, int* tried);

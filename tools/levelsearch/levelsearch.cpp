@@ -53,9 +53,9 @@ struct Move {
 };
 
 std::vector<Move> moves;
-int cellShift = 3;
+int cellShift = 3;             // the beam keeps one state per 8 x 8 pixels of hero position
 constexpr int AIR_WARN = 240;  // frames of oxygen below which a state counts as worse
-long changePenalty = 40;  // heuristic pixels one change of held input costs  // the beam keeps one state per 8 x 8 pixels of hero position
+long changePenalty = 12;       // heuristic pixels one change of held input costs
 std::vector<Waypoint> vias;
 
 uint64_t mix(uint64_t h, uint64_t v) {
@@ -73,10 +73,24 @@ uint64_t stateKey(int via) {
     // A held jump must be let go before the next one: keep both kinds.
     h = mix(h, static_cast<uint64_t>(hero.jumpLatch | ((lastKey & ACT_JUMP) ? 2 : 0)));
     h = mix(h, static_cast<uint64_t>(stars));
+    // A hero who waited for air in a pocket is not the one who did not.
+    h = mix(h, static_cast<uint64_t>(airLeft >> 6));
     for (int v : mapOri) h = mix(h, static_cast<uint64_t>(v));
+    // Push blocks live in the live map only; where they stand is part of
+    // the state (a block at the wall and one still in the pit differ).
+    for (size_t k = 0; k < mapData.size(); k++)
+        if (mapData[k] == BLK_PUSHBLOCK) h = mix(h, static_cast<uint64_t>(k));
     for (const Monster& m : monst)
         if (m.active && m.dx == 0) h = mix(h, static_cast<uint64_t>(m.x));
     return h;
+}
+
+// A ring at a cell, also one a push block stands or slides on (the base
+// layer keeps it; it shows again when the block moves on).
+bool ringAt(int col, int row) {
+    const size_t k = static_cast<size_t>(col) * MAP_ROWS + static_cast<size_t>(row);
+    const int b = mapData[k];
+    return b == BLK_RING || ((b == BLK_PUSHBLOCK || b >= HIDDEN_SOLID) && mapOri[k] == BLK_RING);
 }
 
 // A ring that can no longer be reached: left of the view, which never
@@ -85,7 +99,7 @@ bool ringLost() {
     const int firstCol = step / TILE;
     for (int col = 0; col < firstCol && col < mapLength; col++)
         for (int row = 0; row < MAP_ROWS; row++)
-            if (mapData[static_cast<size_t>(col) * MAP_ROWS + row] == BLK_RING) return true;
+            if (ringAt(col, row)) return true;
     return false;
 }
 
@@ -102,7 +116,7 @@ long heuristic(int via) {
         long best = -1;
         for (int col = std::max(0, step / TILE); col < mapLength && best < 0; col++)
             for (int row = 0; row < MAP_ROWS; row++)
-                if (mapData[static_cast<size_t>(col) * MAP_ROWS + row] == BLK_RING) {
+                if (ringAt(col, row)) {
                     const long d = distanceTo(col * TILE + 8, row * TILE + 8);
                     if (best < 0 || d < best) best = d;
                 }
@@ -234,19 +248,25 @@ int main(int argc, char** argv) {
                 std::vector<char> won = packWon[i];
                 bool bad = false;
                 long total = 0;
-                int centreStars = -1;  // every world must hold the rings world 0 holds
                 for (int j = 0; j < robust && !bad; j++) {
                     worldRestore(current[i][static_cast<size_t>(j)]);
                     if (!won[static_cast<size_t>(j)]) {
                         int delay = 0;
                         if (change && robust > 1) {
-                            // Worlds 1 to 4 change always at the same place
-                            // in the window (early, late, and between), so
-                            // every change is tried at both ends; further
-                            // worlds draw theirs.
-                            static constexpr int FIXED[] = {2, 0, 4, 1, 3};
+                            // World 1 changes every input early, world 2
+                            // late (drift); worlds 3 and 4 alternate early and
+                            // late, so every span is tried 4 frames longer
+                            // and shorter; further worlds draw their timing.
+                            const int n = prev[i].changes;
                             rng = rng * 6364136223846793005ull + 1442695040888963407ull;
-                            delay = j < 5 ? FIXED[j] : static_cast<int>((rng >> 33) % 5);
+                            switch (j) {
+                            case 0: delay = 2; break;
+                            case 1: delay = 0; break;
+                            case 2: delay = 4; break;
+                            case 3: delay = (n & 1) ? 4 : 0; break;
+                            case 4: delay = (n & 1) ? 0 : 4; break;
+                            default: delay = static_cast<int>((rng >> 33) % 5); break;
+                            }
                         }
                         if (delay > moves[m].frames) delay = moves[m].frames;
                         std::vector<int> feed(static_cast<size_t>(delay), before);
@@ -265,13 +285,6 @@ int main(int argc, char** argv) {
                             }
                         }
                         if (bad || ringLost()) {
-                            bad = true;
-                            break;
-                        }
-                    }
-                    if (!won[static_cast<size_t>(j)]) {
-                        if (centreStars < 0) centreStars = stars;
-                        if (stars != centreStars) {
                             bad = true;
                             break;
                         }

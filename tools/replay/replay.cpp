@@ -12,6 +12,9 @@
 //       prints a replay as an input script.
 //   replay trace [-data DIR] [-map LEVEL.bin] [-every N] FILE
 //       plays headless and prints the hero every N frames (1 by default).
+//   replay polish [-data DIR] [-map LEVEL.bin] [-shift N] IN OUT.txt
+//       moves each change of input of a winning replay by up to 3 frames to
+//       where the changes around it have the most room; writes a script.
 // The level comes from the maps archive (./data, or -data DIR) unless -map
 // names its file.
 #include <SDL.h>
@@ -49,7 +52,8 @@ int usage() {
                  "       replay play [-data DIR] [-map LEVEL.bin] [-x2|-s2x|-sl2|-bl2|-aa] FILE\n"
                  "       replay script [-data DIR] [-map LEVEL.bin] SCRIPT.txt OUT.rpl\n"
                  "       replay text FILE\n"
-                 "       replay trace [-data DIR] [-map LEVEL.bin] [-every N] FILE\n");
+                 "       replay trace [-data DIR] [-map LEVEL.bin] [-every N] FILE\n"
+                 "       replay polish [-data DIR] [-map LEVEL.bin] [-shift N] IN OUT.txt\n");
     return 2;
 }
 
@@ -116,6 +120,11 @@ int verify(const Options& o) {
                         o.tolerance, o.shift, 100.0 * wins / o.tolerance);
             if (o.verbose)
                 for (const std::string& l : lost) std::printf("  lost: %s\n", l.c_str());
+            replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
+            int tried = 0;
+            const int single = singleShiftWins(r.inputs, o.shift, &tried);
+            std::printf("%s: single changes moved by 1..%d frames, alone: %d of %d win (%.0f%%)\n", file, o.shift,
+                        single, tried, tried > 0 ? 100.0 * single / tried : 100.0);
         }
     }
     hostClose();
@@ -149,6 +158,8 @@ int play(const Options& o) {
     int outcome = OUTCOME_UNFINISHED;
     while (inputsLeft() > 0) {
         if (stopRequested()) break;
+        // Game over waits for a player at its prompt; a replay stops before.
+        if (!hero.active && hero.timer <= 1 && lives <= 1) break;
         const int t = frameTurn();
         if (t != TURN_PLAYING && t != TURN_LIFE_LOST) break;
         if (hero.active && hero.madeIt) {
@@ -199,6 +210,111 @@ int script(const Options& o) {
     hostClose();
     if (!replayWrite(o.files[1], r, &why)) {
         std::fprintf(stderr, "replay: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Wins of a plan, played from the snapshot taken after replayBegin.
+bool winsFrom(const WorldSnapshot& start, const std::vector<uint8_t>& inputs) {
+    replayRerun(start, inputs);
+    return replayFinish().outcome == OUTCOME_WON;
+}
+
+std::vector<size_t> changesOf(const std::vector<uint8_t>& in) {
+    std::vector<size_t> c;
+    for (size_t i = 1; i < in.size(); i++)
+        if (in[i] != in[i - 1]) c.push_back(i);
+    return c;
+}
+
+// The plan with its k-th change moved by d frames, or empty when that would
+// pass a neighbouring change.
+std::vector<uint8_t> moveChange(const std::vector<uint8_t>& in, const std::vector<size_t>& c, size_t k, int d) {
+    const long lo = k == 0 ? 1 : static_cast<long>(c[k - 1]) + 1;
+    const long hi = k + 1 < c.size() ? static_cast<long>(c[k + 1]) - 1 : static_cast<long>(in.size()) - 1;
+    const long at = static_cast<long>(c[k]) + d;
+    if (at < lo || at > hi) return {};
+    std::vector<uint8_t> out = in;
+    const uint8_t before = in[c[k] - 1], after = in[c[k]];
+    if (d < 0)
+        for (long i = at; i < static_cast<long>(c[k]); i++) out[static_cast<size_t>(i)] = after;
+    else
+        for (long i = static_cast<long>(c[k]); i < at; i++) out[static_cast<size_t>(i)] = before;
+    return out;
+}
+
+// How many of the single moves of changes k-1..k+1 by 1..shift frames still win.
+int roomAround(const WorldSnapshot& start, const std::vector<uint8_t>& in, size_t k, int shift) {
+    const std::vector<size_t> c = changesOf(in);
+    int room = 0;
+    for (size_t j = k == 0 ? 0 : k - 1; j <= k + 1 && j < c.size(); j++)
+        for (int d = -shift; d <= shift; d++) {
+            if (d == 0) continue;
+            const std::vector<uint8_t> m = moveChange(in, c, j, d);
+            if (!m.empty() && winsFrom(start, m)) room++;
+        }
+    return room;
+}
+
+// polish: moves each change of input, within a few frames, to where the
+// moves around it have the most room, keeping the win. A search finds the
+// first plan that works; this centres its steps in their windows.
+int polish(const Options& o) {
+    if (o.files.size() != 2) return usage();
+    std::string why;
+    if (!hostOpen(o.dataDir, false, 0, &why)) {
+        std::fprintf(stderr, "replay: %s\n", why.c_str());
+        return 1;
+    }
+    Replay r;
+    std::string levelPath;
+    if (!hostLoadReplay(o.files[0], o.mapPath, &r, &levelPath, &why)) {
+        std::fprintf(stderr, "replay: %s: refused: %s\n", o.files[0], why.c_str());
+        hostClose();
+        return 1;
+    }
+    replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
+    WorldSnapshot start;
+    worldSave(&start);
+    std::vector<uint8_t> in = r.inputs;
+    if (!winsFrom(start, in)) {
+        std::fprintf(stderr, "replay: %s does not win; nothing to polish\n", o.files[0]);
+        hostClose();
+        return 1;
+    }
+    const int reach = 3;  // frames a change may be moved per pass
+    for (int pass = 0; pass < 2; pass++) {
+        int moved = 0;
+        for (size_t k = 0; k < changesOf(in).size(); k++) {
+            int best = roomAround(start, in, k, o.shift);
+            if (best == 4 * o.shift * 3) continue;
+            std::vector<uint8_t> bestIn;
+            for (int d = -reach; d <= reach; d++) {
+                if (d == 0) continue;
+                const std::vector<size_t> c = changesOf(in);
+                if (k >= c.size()) break;
+                std::vector<uint8_t> m = moveChange(in, c, k, d);
+                if (m.empty() || changesOf(m).size() != c.size() || !winsFrom(start, m)) continue;
+                const int room = roomAround(start, m, k, o.shift);
+                if (room > best) {
+                    best = room;
+                    bestIn = m;
+                }
+            }
+            if (!bestIn.empty()) {
+                in = bestIn;
+                moved++;
+            }
+        }
+        std::fprintf(stderr, "pass %d: %d changes moved\n", pass + 1, moved);
+        if (moved == 0) break;
+    }
+    hostClose();
+    r.inputs = in;
+    const std::string t = "# polished by replay polish\n" + replayScriptText(r);
+    if (!writeFile(o.files[1], std::vector<uint8_t>(t.begin(), t.end()))) {
+        std::fprintf(stderr, "replay: cannot write %s\n", o.files[1]);
         return 1;
     }
     return 0;
@@ -256,6 +372,7 @@ int main(int argc, char** argv) {
     if (command == "play") return play(o);
     if (command == "script") return script(o);
     if (command == "text") return text(o);
+    if (command == "polish") return polish(o);
     if (command == "trace") return trace(o);
     return usage();
 }

@@ -47,10 +47,10 @@ case "$cmd" in
         install_missing
         export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
         build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        ctest --test-dir build --output-on-failure -j "$JOBS"
+        ctest --test-dir build --output-on-failure --timeout 300 -j "$JOBS"
         build build-asan -DCMAKE_BUILD_TYPE=Debug -DKWELT3_SANITIZE=ON -DKWELT3_BENCH=OFF
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-            ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+            ctest --test-dir build-asan --output-on-failure --timeout 300 -j "$JOBS"
         ;;
     *)
         echo "usage: ./kwelt3.sh play [OPTIONS] | test | build" >&2

@@ -196,9 +196,10 @@ void openArchives()
 {
     findDataFolder();
     for (int kind = 0; kind < RGA_KINDS; kind++) {
+        // Opening again (a new game process does it once; tests many times)
+        // first lets go of what the last opening held.
+        closeRGA(kind);
         rga_count[kind] = 0;
-        rga_header[kind] = nullptr;
-        rga_file[kind] = nullptr;
         openFile(kind);
         readHeader(kind);
     }

@@ -35,22 +35,20 @@
 #include "store/hiscores.h"
 #include "store/userfiles.h"
 #include "support_scratch.h"
+#include "support_paths.h"
 
 namespace {
 
-std::vector<unsigned char> readBytes(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
-    std::fclose(f);
-    return bytes;
+std::string readText(const std::string& path) {
+    const std::vector<unsigned char> b = fileBytes(path);
+    return std::string(b.begin(), b.end());
 }
 
-std::string readText(const std::string& path) {
-    const std::vector<unsigned char> b = readBytes(path);
-    return std::string(b.begin(), b.end());
+void writeText(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
 }
 
 // Lines of `text` that name `file`, or -1 when any line does not.
@@ -174,7 +172,7 @@ void expectSafeFailure(const std::string& folder, const std::function<bool()>& b
     for (const UserFile& f : FILES) {
         SCOPED_TRACE(f.name);
         std::string err;
-        const std::vector<unsigned char> old = readBytes(folder + "/" + f.name);
+        const std::vector<unsigned char> old = fileBytes(folder + "/" + f.name);
         ASSERT_EQ(!old.empty(), oldFilesExist);
         const int code = inChild(
             [&] {
@@ -182,14 +180,14 @@ void expectSafeFailure(const std::string& folder, const std::function<bool()>& b
                 for (int round = 0; round < 2; round++) {
                     f.put();
                     if (!f.kept()) return CHILD_MEMORY_LOST;
-                    if (readBytes(f.name) != old) return CHILD_FILE_CHANGED;
+                    if (fileBytes(f.name) != old) return CHILD_FILE_CHANGED;
                 }
                 return CHILD_OK;
             },
             &err);
         EXPECT_EQ(code, CHILD_OK);
         EXPECT_EQ(warningsFor(err, f.name), 1) << err;  // one line, naming the file
-        EXPECT_EQ(readBytes(folder + "/" + f.name), old);
+        EXPECT_EQ(fileBytes(folder + "/" + f.name), old);
         EXPECT_TRUE(tempFiles(folder).empty());
     }
 }
@@ -216,12 +214,12 @@ TEST_F(UserFiles, MissingFolder) {
 TEST_F(UserFiles, StoppedBeforeTheRenameLeavesTheOldFile) {
     configFolder = folder.c_str();
     writeOldFiles();
-    const std::vector<unsigned char> oldHiscores = readBytes(folder + "/hiscores.dat");
+    const std::vector<unsigned char> oldHiscores = fileBytes(folder + "/hiscores.dat");
     const std::vector<Hiscore> oldTable(hiscores, hiscores + HISCORE_PLACES);
     for (const UserFile& f : FILES) {
         SCOPED_TRACE(f.name);
         const std::string path = folder + "/" + f.name;
-        const std::vector<unsigned char> old = readBytes(path);
+        const std::vector<unsigned char> old = fileBytes(path);
         ASSERT_FALSE(old.empty());
         EXPECT_EXIT(
             {
@@ -229,11 +227,11 @@ TEST_F(UserFiles, StoppedBeforeTheRenameLeavesTheOldFile) {
                 f.put();
             },
             ::testing::ExitedWithCode(3), "");
-        EXPECT_EQ(readBytes(path), old);
+        EXPECT_EQ(fileBytes(path), old);
         // The stop came after the new content was complete.
         const std::vector<std::string> temps = tempFiles(folder);
         ASSERT_EQ(temps.size(), 1u);
-        const std::vector<unsigned char> partial = readBytes(folder + "/" + temps[0]);
+        const std::vector<unsigned char> partial = fileBytes(folder + "/" + temps[0]);
         EXPECT_NE(partial, old);
         EXPECT_EQ(partial.size(), std::string(f.name) == "hiscores.dat" ? 160u : partial.size());
         std::remove((folder + "/" + temps[0]).c_str());
@@ -241,7 +239,7 @@ TEST_F(UserFiles, StoppedBeforeTheRenameLeavesTheOldFile) {
     // The game reads the old files as they were.
     loadHiscores();
     for (int i = 0; i < HISCORE_PLACES; i++) EXPECT_EQ(hiscores[i].score, oldTable[static_cast<size_t>(i)].score);
-    EXPECT_EQ(readBytes(folder + "/hiscores.dat"), oldHiscores);
+    EXPECT_EQ(fileBytes(folder + "/hiscores.dat"), oldHiscores);
     EXPECT_EQ(loadGame(), 2);
     _mus_volume_100_ = 0;
     loadConfig();
@@ -260,6 +258,30 @@ TEST_F(UserFiles, SuccessfulWritesKeepPermissionsAndLeaveNoTemporaryFile) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(tempFiles(folder).empty());
+}
+
+// A game killed before its rename leaves "<file>.<pid>.tmp"; the next save
+// of that file clears such leftovers of processes that are gone, and nothing
+// else: not a running process's, not another file's, not a look-alike name.
+TEST_F(UserFiles, ASaveClearsTheTemporaryFilesOfGamesThatAreGone) {
+    std::fflush(nullptr);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const std::string g = std::to_string(gone), running = std::to_string(getppid());
+    const std::vector<std::string> leftovers = {"kept.dat." + g + ".tmp"};
+    const std::vector<std::string> others = {"kept.dat." + running + ".tmp", "other.dat." + g + ".tmp",
+                                             "kept.dat.x" + g + ".tmp", "kept.dat." + g + ".tmp.bak",
+                                             "kept.data." + g + ".tmp"};
+    for (const std::string& name : leftovers) writeText(folder + "/" + name, "old");
+    for (const std::string& name : others) writeText(folder + "/" + name, "old");
+    const std::string path = folder + "/kept.dat";
+    ASSERT_EQ(writeUserFile(path.c_str(), "new", 3, nullptr), 1);
+    EXPECT_EQ(readText(path), "new");
+    for (const std::string& name : leftovers) EXPECT_NE(access((folder + "/" + name).c_str(), F_OK), 0) << name;
+    for (const std::string& name : others) EXPECT_EQ(readText(folder + "/" + name), "old") << name;
 }
 
 TEST_F(UserFiles, ReadingNeverTakesMoreThanAsked) {
@@ -284,7 +306,7 @@ TEST_F(UserFiles, AnUnreadableHiscoreFileIsLeftAlone) {
     resetHiscores();
     configFolder = nullptr;
     const std::string path = folder + "/hiscores.dat";
-    const std::vector<unsigned char> old = readBytes(path);
+    const std::vector<unsigned char> old = fileBytes(path);
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     std::string err;
     const int code = inChild(
@@ -300,7 +322,7 @@ TEST_F(UserFiles, AnUnreadableHiscoreFileIsLeftAlone) {
         &err);
     chmod(path.c_str(), 0644);
     EXPECT_EQ(code, CHILD_OK);
-    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(warningsFor(err, "hiscores.dat"), 1) << err;
 }
 
@@ -319,7 +341,7 @@ TEST_F(UserFiles, KilledWhileWritingLeavesTheOldFileOrTheNewWhole) {
     for (const UserFile& f : FILES) {
         SCOPED_TRACE(f.name);
         const std::string path = folder + "/" + f.name;
-        const std::vector<unsigned char> old = readBytes(path);
+        const std::vector<unsigned char> old = fileBytes(path);
         ASSERT_FALSE(old.empty());
         auto restoreOld = [&] {
             std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -352,7 +374,7 @@ TEST_F(UserFiles, KilledWhileWritingLeavesTheOldFileOrTheNewWhole) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             if (run == 0 || took < saveMicros) saveMicros = took;
         }
-        const std::vector<unsigned char> fresh = readBytes(path);
+        const std::vector<unsigned char> fresh = fileBytes(path);
         ASSERT_NE(fresh, old);
         restoreOld();
 
@@ -368,7 +390,7 @@ TEST_F(UserFiles, KilledWhileWritingLeavesTheOldFileOrTheNewWhole) {
             if (wait > 0) usleep(static_cast<useconds_t>(wait));
             kill(pid, SIGKILL);
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
-            const std::vector<unsigned char> now = readBytes(path);
+            const std::vector<unsigned char> now = fileBytes(path);
             if (now == old)
                 foundOld++;
             else if (now == fresh)

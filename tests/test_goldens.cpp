@@ -15,6 +15,9 @@
 #include "common/replaytools.h"
 #include "game/game.h"
 #include "game/level.h"
+#include "game/levelend.h"
+#include "game/scores.h"
+#include "game/state.h"
 #include "game/replayrun.h"
 #include "input/keyhelper.h"
 #include "store/replay.h"
@@ -79,6 +82,49 @@ TEST(Goldens, EachWinsItsLevelWithEveryRing)
         std::printf("%s: %s, %d frames, winning time %.2f s, score %d\n", name.c_str(), replayOutcomeText(o).c_str(),
                     o.frames, o.playFrames / 60.0, o.score);
     }
+}
+
+
+// The ten golden replays one after another in one run, through the real
+// level ends (tally, next level, saved progress) and the ending: the game can
+// be played from level 1 to its end, and a level's golden wins whatever the
+// score and lives the levels before left.
+TEST(Goldens, OneRunPlaysEveryLevelToTheEnding)
+{
+    openHeadlessGame();
+    beginRun(0);
+    playLevel(1);
+    int scoreBefore = 0;
+    for (int n = 1; n <= LAST_LEVEL; n++) {
+        SCOPED_TRACE(levelNames[n]);
+        Replay r;
+        std::string why;
+        const std::string path = buildDir() + "/replays/" + levelNames[n] + ".rpl";
+        ASSERT_EQ(replayRead(path.c_str(), &r, &why), REPLAY_OK) << why;
+        ASSERT_EQ(level, n);
+        std::vector<int> frames(r.inputs.begin(), r.inputs.end());
+        if (n == LAST_LEVEL) {
+            // The tally, then a press and a let-go for each closing picture.
+            frames.insert(frames.end(), 400, 0);
+            for (int press = 0; press < 8; press++) {
+                frames.insert(frames.end(), 5, ACT_JUMP);
+                frames.insert(frames.end(), 5, 0);
+            }
+        }
+        playInputs(frames.data(), static_cast<int>(frames.size()));
+        int result = TURN_PLAYING;
+        while (result == TURN_PLAYING && inputsLeft() > 0) result = frameTurn();
+        ASSERT_EQ(result, TURN_WON) << "lives " << lives << ", rings left " << stars;
+        if (n < LAST_LEVEL) {
+            EXPECT_GT(score, scoreBefore);
+            scoreBefore = score;
+        }
+    }
+    // After the last level the game is back at the title, showing the table
+    // the winner's score went into.
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(workflow, WORKFLOW_HISCORES);
+    stopInputs();
 }
 
 }  // namespace

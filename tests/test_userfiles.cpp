@@ -53,6 +53,13 @@ std::string readText(const std::string& path) {
     return std::string(b.begin(), b.end());
 }
 
+void writeText(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
 // Lines of `text` that name `file`, or -1 when any line does not.
 int warningsFor(const std::string& text, const char* file) {
     int n = 0;
@@ -260,6 +267,30 @@ TEST_F(UserFiles, SuccessfulWritesKeepPermissionsAndLeaveNoTemporaryFile) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(tempFiles(folder).empty());
+}
+
+// A game killed before its rename leaves "<file>.<pid>.tmp"; the next save
+// of that file clears such leftovers of processes that are gone, and nothing
+// else: not a running process's, not another file's, not a look-alike name.
+TEST_F(UserFiles, ASaveClearsTheTemporaryFilesOfGamesThatAreGone) {
+    std::fflush(nullptr);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const std::string g = std::to_string(gone), running = std::to_string(getppid());
+    const std::vector<std::string> leftovers = {"kept.dat." + g + ".tmp"};
+    const std::vector<std::string> others = {"kept.dat." + running + ".tmp", "other.dat." + g + ".tmp",
+                                             "kept.dat.x" + g + ".tmp", "kept.dat." + g + ".tmp.bak",
+                                             "kept.data." + g + ".tmp"};
+    for (const std::string& name : leftovers) writeText(folder + "/" + name, "old");
+    for (const std::string& name : others) writeText(folder + "/" + name, "old");
+    const std::string path = folder + "/kept.dat";
+    ASSERT_EQ(writeUserFile(path.c_str(), "new", 3, nullptr), 1);
+    EXPECT_EQ(readText(path), "new");
+    for (const std::string& name : leftovers) EXPECT_NE(access((folder + "/" + name).c_str(), F_OK), 0) << name;
+    for (const std::string& name : others) EXPECT_EQ(readText(folder + "/" + name), "old") << name;
 }
 
 TEST_F(UserFiles, ReadingNeverTakesMoreThanAsked) {

@@ -1,6 +1,8 @@
 #include "store/userfiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,25 +38,59 @@ int writeAll(int fd, const unsigned char* bytes, size_t length) {
     return 1;
 }
 
+// The folder part of `path` ("." for a bare name); false when it does not fit.
+bool folderOf(const char* path, char (&folder)[PATH_ROOM]) {
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::snprintf(folder, sizeof folder, ".");
+        return true;
+    }
+    const size_t n = static_cast<size_t>(slash - path);
+    if (n + 1 > sizeof folder) return false;
+    std::memcpy(folder, path, n);
+    folder[n] = '\0';
+    if (n == 0) std::snprintf(folder, sizeof folder, "/");
+    return true;
+}
+
 // The rename is only durable once the folder's entry is on disk too. A
 // failure here loses nothing (the new content is already in place), so it
 // is not reported.
 void syncFolderOf(const char* path) {
     char folder[PATH_ROOM];
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) {
-        std::snprintf(folder, sizeof folder, ".");
-    } else {
-        const size_t n = static_cast<size_t>(slash - path);
-        if (n + 1 > sizeof folder) return;
-        std::memcpy(folder, path, n);
-        folder[n] = '\0';
-        if (n == 0) std::snprintf(folder, sizeof folder, "/");
-    }
+    if (!folderOf(path, folder)) return;
     const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+}
+
+// A game killed between writing its temporary file and the rename leaves
+// "<file>.<pid>.tmp" behind. Once that process is gone the file can never be
+// renamed, so a later save of the same file removes it. A temporary file of a
+// process still running (another copy of the game saving now) is left alone.
+void removeStaleTemps(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const char* base = slash == nullptr ? path : slash + 1;
+    char folder[PATH_ROOM];
+    if (!folderOf(path, folder)) return;
+    const size_t baseLength = std::strlen(base);
+    DIR* d = opendir(folder);
+    if (d == nullptr) return;
+    while (const dirent* e = readdir(d)) {
+        const char* name = e->d_name;
+        if (std::strncmp(name, base, baseLength) != 0 || name[baseLength] != '.') continue;
+        const char* digits = name + baseLength + 1;
+        long pid = 0;
+        const char* c = digits;
+        while (*c >= '0' && *c <= '9' && pid < 100000000L) pid = pid * 10 + (*c++ - '0');
+        if (c == digits || std::strcmp(c, ".tmp") != 0 || pid <= 0 || pid == static_cast<long>(getpid())) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        char stale[PATH_ROOM];
+        const int built = std::snprintf(stale, sizeof stale, "%s/%s", folder, name);
+        if (built > 0 && built < static_cast<int>(sizeof stale)) unlink(stale);
+    }
+    closedir(d);
 }
 
 void warnOnce(const char* path, int err, int* warned) {
@@ -119,6 +155,7 @@ int writeUserFile(const char* path, const void* data, size_t length, int* warned
         return 0;
     }
     syncFolderOf(path);
+    removeStaleTemps(path);
     if (warned != nullptr) *warned = 0;
     return 1;
 }

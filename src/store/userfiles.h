@@ -18,6 +18,8 @@ extern void (*beforeUserFileReplace)(const char* tempPath);
 // naming the file and the reason goes to standard error, unless *warned is
 // already set; *warned is set by a failure and cleared by a success, so a
 // file that keeps failing warns once. Returns 1 on success, 0 on failure.
+// A success also removes the temporary files of `path` that a killed game
+// left behind (those of processes no longer running).
 int writeUserFile(const char* path, const void* data, size_t length, int* warned);
 
 // Outcome of readUserFile.

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -188,31 +189,59 @@ int toleranceWins(const std::vector<uint8_t>& inputs, int runs, int shift, uint6
     return wins;
 }
 
+std::vector<size_t> inputChanges(const std::vector<uint8_t>& inputs) {
+    std::vector<size_t> c;
+    for (size_t i = 1; i < inputs.size(); i++)
+        if (inputs[i] != inputs[i - 1]) c.push_back(i);
+    return c;
+}
+
+std::vector<uint8_t> moveInputChange(const std::vector<uint8_t>& inputs, const std::vector<size_t>& changes, size_t k,
+                                     int d) {
+    if (k >= changes.size()) return {};
+    const long lo = k == 0 ? 1 : static_cast<long>(changes[k - 1]) + 1;
+    const long hi = k + 1 < changes.size() ? static_cast<long>(changes[k + 1]) - 1 : static_cast<long>(inputs.size()) - 1;
+    const long at = static_cast<long>(changes[k]) + d;
+    if (at < lo || at > hi) return {};
+    std::vector<uint8_t> out = inputs;
+    const uint8_t before = inputs[changes[k] - 1], after = inputs[changes[k]];
+    if (d < 0)
+        for (long i = at; i < static_cast<long>(changes[k]); i++) out[static_cast<size_t>(i)] = after;
+    else
+        for (long i = static_cast<long>(changes[k]); i < at; i++) out[static_cast<size_t>(i)] = before;
+    return out;
+}
+
+bool hostBeginReplay(const char* dataDir, bool window, int scale, const char* path, const char* mapPath, Replay* replay,
+                     std::string* levelPath) {
+    std::string why;
+    if (!hostOpen(dataDir, window, scale, &why)) {
+        std::fprintf(stderr, "replay: %s\n", why.c_str());
+        return false;
+    }
+    if (!hostLoadReplay(path, mapPath, replay, levelPath, &why)) {
+        std::fprintf(stderr, "replay: %s: refused: %s\n", path, why.c_str());
+        hostClose();
+        return false;
+    }
+    replayBegin(*replay, levelPath->empty() ? nullptr : levelPath->c_str());
+    return true;
+}
+
 int singleShiftWins(const std::vector<uint8_t>& inputs, int shift, int* tried) {
     WorldSnapshot start;
     worldSave(&start);
-    std::vector<size_t> changes;
-    for (size_t i = 1; i < inputs.size(); i++)
-        if (inputs[i] != inputs[i - 1]) changes.push_back(i);
+    const std::vector<size_t> changes = inputChanges(inputs);
     int wins = 0;
     *tried = 0;
-    for (size_t k = 0; k < changes.size(); k++) {
-        const size_t lo = k == 0 ? 1 : changes[k - 1] + 1;
-        const size_t hi = k + 1 < changes.size() ? changes[k + 1] - 1 : inputs.size() - 1;
+    for (size_t k = 0; k < changes.size(); k++)
         for (int d = -shift; d <= shift; d++) {
             if (d == 0) continue;
-            const long at = static_cast<long>(changes[k]) + d;
-            if (at < static_cast<long>(lo) || at > static_cast<long>(hi)) continue;
-            std::vector<uint8_t> moved = inputs;
-            const uint8_t before = inputs[changes[k] - 1], after = inputs[changes[k]];
-            if (d < 0)
-                for (long i = at; i < static_cast<long>(changes[k]); i++) moved[static_cast<size_t>(i)] = after;
-            else
-                for (long i = static_cast<long>(changes[k]); i < at; i++) moved[static_cast<size_t>(i)] = before;
+            const std::vector<uint8_t> moved = moveInputChange(inputs, changes, k, d);
+            if (moved.empty()) continue;
             replayRerun(start, moved);
             (*tried)++;
             if (replayFinish().outcome == OUTCOME_WON) wins++;
         }
-    }
     return wins;
 }

@@ -42,6 +42,20 @@ std::vector<uint8_t> jitterInputs(const std::vector<uint8_t>& inputs, int shift,
 int toleranceWins(const std::vector<uint8_t>& inputs, int runs, int shift, uint64_t seed,
                   std::vector<std::string>* failures = nullptr, std::vector<uint8_t>* failedInputs = nullptr);
 
+// The frames where the input differs from the frame before (never frame 0).
+std::vector<size_t> inputChanges(const std::vector<uint8_t>& inputs);
+
+// The inputs with change k of `changes` (inputChanges of them) moved by d
+// frames, or empty when that would reach or pass a neighbouring change.
+std::vector<uint8_t> moveInputChange(const std::vector<uint8_t>& inputs, const std::vector<size_t>& changes, size_t k,
+                                     int d);
+
+// The replay at `path` (see hostLoadReplay) begun headless, or in a window
+// when `window`; on failure prints "replay: PATH: refused: WHY", closes the
+// host again and returns false. *levelPath as for hostLoadReplay.
+bool hostBeginReplay(const char* dataDir, bool window, int scale, const char* path, const char* mapPath, Replay* replay,
+                     std::string* levelPath);
+
 // Moves one change of input at a time by each of -shift..shift frames (never
 // past its neighbours) and plays each copy; returns how many won and stores
 // how many were played in *tried. Tells how much room each single move has.

@@ -61,6 +61,7 @@
 #include <vector>
 
 #include "common/filewriters.h"
+#include "common/pixtext.h"
 
 namespace {
 
@@ -84,8 +85,7 @@ struct Paint {
 struct Scene {
     int width = 0, height = 0;
     bool wrap = false;
-    uint32_t colour[256] = {};
-    bool hasColour[256] = {};
+    PixPalette palette;
     std::vector<uint32_t> pixels;
     std::map<std::string, Art> arts;
 };
@@ -111,7 +111,7 @@ constexpr char KEEP = '_';
 
 char colourChar(const Scene& s, const std::string& where, char c)
 {
-    if (!s.hasColour[static_cast<unsigned char>(c)])
+    if (!s.palette.has[static_cast<unsigned char>(c)])
         fail(where, std::string("no colour for '") + c + "'");
     return c;
 }
@@ -145,7 +145,7 @@ void plot(Scene& s, int x, int y, char c)
         x = ((x % s.width) + s.width) % s.width;
     if (x < 0 || y < 0 || x >= s.width || y >= s.height)
         return;
-    s.pixels[static_cast<size_t>(y) * s.width + x] = s.colour[static_cast<unsigned char>(c)];
+    s.pixels[static_cast<size_t>(y) * s.width + x] = s.palette.colour[static_cast<unsigned char>(c)];
 }
 
 void plotPaint(Scene& s, int x, int y, const Paint& p)
@@ -354,8 +354,7 @@ void tileArt(Scene& s, const std::string& where, std::istringstream& words)
         }
 }
 
-void readArt(Scene& s, const std::string& path, std::ifstream& in, int& lineNo, const std::string& where,
-             std::istringstream& words)
+void readArt(Scene& s, PixSource& src, const std::string& where, std::istringstream& words)
 {
     std::string name, ws, hs;
     if (!(words >> name >> ws >> hs))
@@ -366,13 +365,9 @@ void readArt(Scene& s, const std::string& path, std::ifstream& in, int& lineNo, 
     if (art.w <= 0 || art.h <= 0 || art.w > 1024 || art.h > 1024)
         fail(where, "art sizes must be 1 to 1024");
     for (int y = 0; y < art.h; y++) {
-        std::string row;
-        if (!std::getline(in, row))
+        std::string row, rowWhere;
+        if (!pixNextRow(&src, &row, &rowWhere))
             fail(where, "art '" + name + "' ends early");
-        lineNo++;
-        if (!row.empty() && row.back() == '\r')
-            row.pop_back();
-        std::string rowWhere = path + ":" + std::to_string(lineNo);
         if (static_cast<int>(row.size()) != art.w)
             fail(rowWhere, "row has " + std::to_string(row.size()) + " characters, expected " + std::to_string(art.w));
         for (char c : row)
@@ -431,24 +426,13 @@ void readFile(Scene& s, const std::string& path, int depth)
 {
     if (depth > 4)
         fail(path, "included files nest too deeply");
-    std::ifstream in(path);
-    if (!in)
+    PixSource src;
+    if (!pixOpen(&src, path))
         fail(path, "cannot open");
-    std::string folder = ".";
-    size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos)
-        folder = path.substr(0, slash);
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        lineNo++;
-        std::string where = path + ":" + std::to_string(lineNo);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::istringstream words(line);
-        std::string cmd;
-        if (!(words >> cmd) || cmd[0] == '#')
-            continue;
+    const std::string& folder = src.folder;
+    std::string cmd, where;
+    std::istringstream words;
+    while (pixNextCommand(&src, &cmd, &words, &where)) {
         if (cmd == "canvas") {
             std::string ws, hs;
             if (!(words >> ws >> hs))
@@ -468,15 +452,9 @@ void readFile(Scene& s, const std::string& path, int depth)
             continue;
         }
         if (cmd == "color") {
-            std::string c, hex;
-            if (!(words >> c >> hex) || c.size() != 1 || hex.size() != 6)
-                fail(where, "color needs one character and RRGGBB");
-            char* end = nullptr;
-            unsigned long v = std::strtoul(hex.c_str(), &end, 16);
-            if (*end != '\0')
-                fail(where, "bad colour '" + hex + "'");
-            s.colour[static_cast<unsigned char>(c[0])] = static_cast<uint32_t>(v);
-            s.hasColour[static_cast<unsigned char>(c[0])] = true;
+            std::string why;
+            if (!pixColourLine(words, &s.palette, &why))
+                fail(where, why);
             continue;
         }
         if (s.width == 0)
@@ -484,7 +462,7 @@ void readFile(Scene& s, const std::string& path, int depth)
         if (cmd == "wrap") {
             s.wrap = true;
         } else if (cmd == "art") {
-            readArt(s, path, in, lineNo, where, words);
+            readArt(s, src, where, words);
         } else if (cmd == "sheetart") {
             readSheetArt(s, folder, where, words);
         } else if (cmd == "fill") {

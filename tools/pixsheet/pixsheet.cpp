@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "common/filewriters.h"
+#include "common/pixtext.h"
 
 namespace {
 
 struct Sheet {
     int width = 0, height = 0, cellW = 0, cellH = 0;
-    uint32_t colour[256] = {};
-    bool hasColour[256] = {};
+    PixPalette palette;
     char fillChar = '.';
     std::vector<uint32_t> pixels;
     std::vector<bool> painted;  // per cell
@@ -87,24 +87,13 @@ void readFile(Sheet& s, const std::string& path, int depth)
 {
     if (depth > 4)
         fail(path, "palette files nest too deeply");
-    std::ifstream in(path);
-    if (!in)
+    PixSource src;
+    if (!pixOpen(&src, path))
         fail(path, "cannot open");
-    std::string folder = ".";
-    size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos)
-        folder = path.substr(0, slash);
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        lineNo++;
-        std::string where = path + ":" + std::to_string(lineNo);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::istringstream words(line);
-        std::string cmd;
-        if (!(words >> cmd) || cmd[0] == '#')
-            continue;
+    const std::string& folder = src.folder;
+    std::string cmd, where;
+    std::istringstream words;
+    while (pixNextCommand(&src, &cmd, &words, &where)) {
         if (cmd == "sheet" || cmd == "cell") {
             int a = 0, b = 0;
             if (!(words >> a >> b) || a <= 0 || b <= 0 || a > 4096 || b > 4096)
@@ -125,16 +114,9 @@ void readFile(Sheet& s, const std::string& path, int depth)
                 fail(where, "palette needs a file name");
             readFile(s, folder + "/" + file, depth + 1);
         } else if (cmd == "color") {
-            std::string c, hex;
-            if (!(words >> c >> hex) || c.size() != 1 || hex.size() != 6)
-                fail(where, "color needs one character and RRGGBB");
-            char* end = nullptr;
-            unsigned long v = std::strtoul(hex.c_str(), &end, 16);
-            if (*end != '\0')
-                fail(where, "bad colour '" + hex + "'");
-            auto ch = static_cast<unsigned char>(c[0]);
-            s.colour[ch] = static_cast<uint32_t>(v);
-            s.hasColour[ch] = true;
+            std::string why;
+            if (!pixColourLine(words, &s.palette, &why))
+                fail(where, why);
         } else if (cmd == "fill") {
             std::string c;
             if (!(words >> c) || c.size() != 1)
@@ -149,21 +131,17 @@ void readFile(Sheet& s, const std::string& path, int depth)
             int ox, oy;
             cellOrigin(s, n, &ox, &oy);
             for (int y = 0; y < s.cellH; y++) {
-                std::string row;
-                if (!std::getline(in, row))
+                std::string row, rowWhere;
+                if (!pixNextRow(&src, &row, &rowWhere))
                     fail(where, "cell " + word + " ends early");
-                lineNo++;
-                if (!row.empty() && row.back() == '\r')
-                    row.pop_back();
-                std::string rowWhere = path + ":" + std::to_string(lineNo);
                 if (static_cast<int>(row.size()) != s.cellW)
                     fail(rowWhere, "row has " + std::to_string(row.size()) + " characters, expected " +
                                        std::to_string(s.cellW));
                 for (int x = 0; x < s.cellW; x++) {
                     auto ch = static_cast<unsigned char>(row[x]);
-                    if (!s.hasColour[ch])
+                    if (!s.palette.has[ch])
                         fail(rowWhere, std::string("no colour for '") + row[x] + "'");
-                    s.pixels[static_cast<size_t>(oy + y) * s.width + ox + x] = s.colour[ch];
+                    s.pixels[static_cast<size_t>(oy + y) * s.width + ox + x] = s.palette.colour[ch];
                 }
             }
             s.painted[n] = true;
@@ -178,9 +156,9 @@ void readFile(Sheet& s, const std::string& path, int depth)
         }
         if (s.width > 0 && s.cellW > 0 && s.pixels.empty()) {
             auto ch = static_cast<unsigned char>(s.fillChar);
-            if (!s.hasColour[ch])
+            if (!s.palette.has[ch])
                 continue;  // the canvas is made once the fill colour is known
-            s.pixels.assign(static_cast<size_t>(s.width) * s.height, s.colour[ch]);
+            s.pixels.assign(static_cast<size_t>(s.width) * s.height, s.palette.colour[ch]);
         }
     }
 }

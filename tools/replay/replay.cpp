@@ -142,19 +142,9 @@ bool stopRequested() {
 
 int play(const Options& o) {
     if (o.files.size() != 1) return usage();
-    std::string why;
-    if (!hostOpen(o.dataDir, true, o.scale, &why)) {
-        std::fprintf(stderr, "replay: %s\n", why.c_str());
-        return 1;
-    }
     Replay r;
     std::string levelPath;
-    if (!hostLoadReplay(o.files[0], o.mapPath, &r, &levelPath, &why)) {
-        std::fprintf(stderr, "replay: %s: refused: %s\n", o.files[0], why.c_str());
-        hostClose();
-        return 1;
-    }
-    replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
+    if (!hostBeginReplay(o.dataDir, true, o.scale, o.files[0], o.mapPath, &r, &levelPath)) return 1;
     int outcome = OUTCOME_UNFINISHED;
     while (inputsLeft() > 0) {
         if (stopRequested()) break;
@@ -221,37 +211,14 @@ bool winsFrom(const WorldSnapshot& start, const std::vector<uint8_t>& inputs) {
     return replayFinish().outcome == OUTCOME_WON;
 }
 
-std::vector<size_t> changesOf(const std::vector<uint8_t>& in) {
-    std::vector<size_t> c;
-    for (size_t i = 1; i < in.size(); i++)
-        if (in[i] != in[i - 1]) c.push_back(i);
-    return c;
-}
-
-// The plan with its k-th change moved by d frames, or empty when that would
-// pass a neighbouring change.
-std::vector<uint8_t> moveChange(const std::vector<uint8_t>& in, const std::vector<size_t>& c, size_t k, int d) {
-    const long lo = k == 0 ? 1 : static_cast<long>(c[k - 1]) + 1;
-    const long hi = k + 1 < c.size() ? static_cast<long>(c[k + 1]) - 1 : static_cast<long>(in.size()) - 1;
-    const long at = static_cast<long>(c[k]) + d;
-    if (at < lo || at > hi) return {};
-    std::vector<uint8_t> out = in;
-    const uint8_t before = in[c[k] - 1], after = in[c[k]];
-    if (d < 0)
-        for (long i = at; i < static_cast<long>(c[k]); i++) out[static_cast<size_t>(i)] = after;
-    else
-        for (long i = static_cast<long>(c[k]); i < at; i++) out[static_cast<size_t>(i)] = before;
-    return out;
-}
-
 // How many of the single moves of changes k-1..k+1 by 1..shift frames still win.
 int roomAround(const WorldSnapshot& start, const std::vector<uint8_t>& in, size_t k, int shift) {
-    const std::vector<size_t> c = changesOf(in);
+    const std::vector<size_t> c = inputChanges(in);
     int room = 0;
     for (size_t j = k == 0 ? 0 : k - 1; j <= k + 1 && j < c.size(); j++)
         for (int d = -shift; d <= shift; d++) {
             if (d == 0) continue;
-            const std::vector<uint8_t> m = moveChange(in, c, j, d);
+            const std::vector<uint8_t> m = moveInputChange(in, c, j, d);
             if (!m.empty() && winsFrom(start, m)) room++;
         }
     return room;
@@ -262,19 +229,9 @@ int roomAround(const WorldSnapshot& start, const std::vector<uint8_t>& in, size_
 // first plan that works; this centres its steps in their windows.
 int polish(const Options& o) {
     if (o.files.size() != 2) return usage();
-    std::string why;
-    if (!hostOpen(o.dataDir, false, 0, &why)) {
-        std::fprintf(stderr, "replay: %s\n", why.c_str());
-        return 1;
-    }
     Replay r;
     std::string levelPath;
-    if (!hostLoadReplay(o.files[0], o.mapPath, &r, &levelPath, &why)) {
-        std::fprintf(stderr, "replay: %s: refused: %s\n", o.files[0], why.c_str());
-        hostClose();
-        return 1;
-    }
-    replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
+    if (!hostBeginReplay(o.dataDir, false, 0, o.files[0], o.mapPath, &r, &levelPath)) return 1;
     WorldSnapshot start;
     worldSave(&start);
     std::vector<uint8_t> in = r.inputs;
@@ -286,16 +243,16 @@ int polish(const Options& o) {
     const int reach = 3;  // frames a change may be moved per pass
     for (int pass = 0; pass < 2; pass++) {
         int moved = 0;
-        for (size_t k = 0; k < changesOf(in).size(); k++) {
+        for (size_t k = 0; k < inputChanges(in).size(); k++) {
             int best = roomAround(start, in, k, o.shift);
             if (best == 4 * o.shift * 3) continue;
             std::vector<uint8_t> bestIn;
             for (int d = -reach; d <= reach; d++) {
                 if (d == 0) continue;
-                const std::vector<size_t> c = changesOf(in);
+                const std::vector<size_t> c = inputChanges(in);
                 if (k >= c.size()) break;
-                std::vector<uint8_t> m = moveChange(in, c, k, d);
-                if (m.empty() || changesOf(m).size() != c.size() || !winsFrom(start, m)) continue;
+                std::vector<uint8_t> m = moveInputChange(in, c, k, d);
+                if (m.empty() || inputChanges(m).size() != c.size() || !winsFrom(start, m)) continue;
                 const int room = roomAround(start, m, k, o.shift);
                 if (room > best) {
                     best = room;
@@ -341,20 +298,10 @@ void traceFrame() {
 
 int trace(const Options& o) {
     if (o.files.size() != 1) return usage();
-    std::string why;
-    if (!hostOpen(o.dataDir, false, 0, &why)) {
-        std::fprintf(stderr, "replay: %s\n", why.c_str());
-        return 1;
-    }
+    traceEvery = o.every;
     Replay r;
     std::string levelPath;
-    if (!hostLoadReplay(o.files[0], o.mapPath, &r, &levelPath, &why)) {
-        std::fprintf(stderr, "replay: %s: refused: %s\n", o.files[0], why.c_str());
-        hostClose();
-        return 1;
-    }
-    traceEvery = o.every;
-    replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
+    if (!hostBeginReplay(o.dataDir, false, 0, o.files[0], o.mapPath, &r, &levelPath)) return 1;
     const ReplayOutcome out = replayFinish(traceFrame);
     std::printf("%s: %s; %d frames, score %d\n", r.name, replayOutcomeText(out).c_str(), out.frames, out.score);
     hostClose();

@@ -61,3 +61,18 @@ bool loadTextMap(const std::vector<std::string>& rows) {
     loadLevel(nullptr);
     return true;
 }
+
+Figure heroAt(int x, int y, int vy) {
+    Figure h{};
+    placeFigure(&h, x, y);
+    h.vy = vy;
+    h.platform = -1;
+    return h;
+}
+
+Figure absentHero() {
+    Figure h{};
+    h.active = 0;
+    h.platform = -1;
+    return h;
+}

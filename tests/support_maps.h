@@ -6,8 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "game/hero.h"
+
 // Compiles the twelve rows (top first; rows shorter than 21 columns are
 // padded with empty cells), writes maps/test.bin and loads it with the actor
 // tables emptied, no checkpoint and the default start. Reports a failure
 // through GoogleTest and returns false when the rows do not compile.
 bool loadTextMap(const std::vector<std::string>& rows);
+
+// A hero record the actors see: standing (or falling at `vy`) with its
+// top-left at (x, y), on no platform.
+Figure heroAt(int x, int y, int vy);
+
+// A hero record out of play (not active), as during the opening.
+Figure absentHero();

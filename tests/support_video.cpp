@@ -1,5 +1,7 @@
 #include "support_video.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -50,6 +52,18 @@ std::vector<uint32_t> paletteColours()
             colours.push_back(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
     }
     return colours;
+}
+
+std::set<uint32_t> coloursOutsidePalette(const std::vector<uint32_t>& rgb)
+{
+    const std::vector<uint32_t> colours = paletteColours();
+    const std::set<uint32_t> palette(colours.begin(), colours.end());
+    EXPECT_TRUE(palette.count(0xFF00FF)) << "the palette lacks the magenta key";
+    std::set<uint32_t> foreign;
+    for (uint32_t pixel : rgb)
+        if (!palette.count(pixel))
+            foreign.insert(pixel);
+    return foreign;
 }
 
 bool loadBuiltPicture(const char* name, int* width, int* height, std::vector<uint32_t>* rgb)

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ bool loadBuiltPicture(const char* name, int* width, int* height, std::vector<uin
 
 // The colours (0xRRGGBB) of assets/gfx/palette.pal; empty when it cannot be read.
 std::vector<uint32_t> paletteColours();
+
+// The colours of `rgb` (0xRRGGBB pixels) that the palette does not hold. The
+// palette itself must hold the magenta key, else a failure is reported.
+std::set<uint32_t> coloursOutsidePalette(const std::vector<uint32_t>& rgb);
 
 uint32_t pixelRGB(SDL_Surface* surface, int x, int y);  // 0xRRGGBB, as SDL maps it back
 void putPixelRGB(SDL_Surface* surface, int x, int y, uint32_t rgb);

@@ -28,19 +28,6 @@ constexpr int RATE = 22050;
 constexpr int BUFFER_FRAMES = 256;  // about 12 ms: many buffers per test
 constexpr int ROUNDS = 240;
 
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
 // Waits (bounded) until the audio thread has ended the tune; false when it
 // was still playing when the wait gave up.
 bool waitForSilence()
@@ -59,8 +46,8 @@ TEST(AudioThread, PlayerAndMixerAgreeWhileTheAudioThreadRenders)
     ASSERT_EQ(MP_OpenAudio(RATE, AUDIO_S16LSB, 2, BUFFER_FRAMES), 0) << Mix_GetError();
     SDL_PauseAudio(0);
 
-    const std::vector<uint8_t> shortTune = readFile(sourceDir() + "/fuzz/corpus/module/ok-four-ticks");
-    const std::vector<uint8_t> longTune = readFile(sourceDir() + "/fuzz/corpus/module/ok-longer-tune");
+    const std::vector<uint8_t> shortTune = fileBytes(sourceDir() + "/fuzz/corpus/module/ok-four-ticks");
+    const std::vector<uint8_t> longTune = fileBytes(sourceDir() + "/fuzz/corpus/module/ok-longer-tune");
     ASSERT_FALSE(shortTune.empty());
     ASSERT_FALSE(longTune.empty());
     std::string why;

@@ -198,13 +198,7 @@ TEST_F(BlockSheet, FrontSceneryNeverHidesACellCompletely)
 
 TEST_F(BlockSheet, PaintsOnlyWithThePaletteColours)
 {
-    const std::vector<uint32_t> colours = paletteColours();
-    const std::set<uint32_t> palette(colours.begin(), colours.end());
-    ASSERT_TRUE(palette.count(MAGENTA));
-    std::set<uint32_t> foreign;
-    for (uint32_t pixel : sheet.rgb)
-        if (!palette.count(pixel))
-            foreign.insert(pixel);
+    const std::set<uint32_t> foreign = coloursOutsidePalette(sheet.rgb);
     EXPECT_TRUE(foreign.empty()) << foreign.size() << " colours outside the palette, e.g. " << std::hex
                                  << (foreign.empty() ? 0 : *foreign.begin());
 }

@@ -142,13 +142,7 @@ TEST_P(FontSheets, InkIsRingedByADarkBorder)
 
 TEST_P(FontSheets, PaintsOnlyWithThePaletteColours)
 {
-    const std::vector<uint32_t> colours = paletteColours();
-    const std::set<uint32_t> palette(colours.begin(), colours.end());
-    ASSERT_TRUE(palette.count(MAGENTA));
-    std::set<uint32_t> foreign;
-    for (uint32_t pixel : sheet.rgb)
-        if (!palette.count(pixel))
-            foreign.insert(pixel);
+    const std::set<uint32_t> foreign = coloursOutsidePalette(sheet.rgb);
     EXPECT_TRUE(foreign.empty()) << foreign.size() << " colours outside the palette, e.g. " << std::hex
                                  << (foreign.empty() ? 0 : *foreign.begin());
 }

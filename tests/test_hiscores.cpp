@@ -14,18 +14,9 @@
 #include "store/hiscores.h"
 #include "store/userfiles.h"
 #include "support_scratch.h"
+#include "support_paths.h"
 
 namespace {
-
-std::vector<unsigned char> readBytes(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
-    std::fclose(f);
-    return bytes;
-}
 
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -122,7 +113,7 @@ TEST(DefaultNames, FitAndAreDistinct) {
 
 TEST_F(HiscoreFile, FreshTableThenDefaultNamesFromTheFirstSeventeen) {
     resetHiscores();
-    EXPECT_EQ(readBytes(path).size(), static_cast<size_t>(HISCORE_FILE_SIZE));
+    EXPECT_EQ(fileBytes(path).size(), static_cast<size_t>(HISCORE_FILE_SIZE));
     std::set<std::string> names;
     for (int i = 0; i < HISCORE_PLACES; i++) {
         EXPECT_EQ(hiscores[i].kind, HS_DEFAULT);
@@ -155,7 +146,7 @@ TEST_F(HiscoreFile, PlayerNamesStayAndEmptyNamesAreFilled) {
     std::vector<Hiscore> t = playerTable();
     t[4].name[0] = '\0';  // a player's place without a name
     writeTable(t);
-    const std::vector<unsigned char> onDisk = readBytes(path);
+    const std::vector<unsigned char> onDisk = fileBytes(path);
     std::memset(hiscores, 0, sizeof hiscores);
     loadHiscores();
     for (int i = 0; i < HISCORE_PLACES; i++) {
@@ -166,7 +157,7 @@ TEST_F(HiscoreFile, PlayerNamesStayAndEmptyNamesAreFilled) {
         }
     }
     EXPECT_NE(hiscores[4].name[0], '\0');
-    EXPECT_EQ(readBytes(path), onDisk);  // names are handed out in memory; the file is not written
+    EXPECT_EQ(fileBytes(path), onDisk);  // names are handed out in memory; the file is not written
 }
 
 TEST_F(HiscoreFile, PlausibilityRules) {
@@ -205,14 +196,14 @@ TEST_F(HiscoreFile, PlausibilityRules) {
             EXPECT_EQ(hiscores[c.place].score, c.score);
             EXPECT_STREQ(hiscores[0].name, t[0].name);
         }
-        EXPECT_EQ(readBytes(path).size(), static_cast<size_t>(HISCORE_FILE_SIZE));
+        EXPECT_EQ(fileBytes(path).size(), static_cast<size_t>(HISCORE_FILE_SIZE));
     }
 }
 
 TEST_F(HiscoreFile, MissingShortAndLongFilesGiveAFreshTable) {
     std::vector<Hiscore> t = playerTable();
     writeTable(t);
-    const std::vector<unsigned char> good = readBytes(path);
+    const std::vector<unsigned char> good = fileBytes(path);
     ASSERT_EQ(good.size(), static_cast<size_t>(HISCORE_FILE_SIZE));
     struct Case {
         const char* what;
@@ -238,7 +229,7 @@ TEST_F(HiscoreFile, MissingShortAndLongFilesGiveAFreshTable) {
             EXPECT_LE(hiscores[i].score, 1099 - 100 * i);
             EXPECT_EQ(hiscores[i].name[HISCORE_NAME_LEN], '\0');
         }
-        EXPECT_EQ(readBytes(path).size(), static_cast<size_t>(HISCORE_FILE_SIZE));  // replaced by the fresh table
+        EXPECT_EQ(fileBytes(path).size(), static_cast<size_t>(HISCORE_FILE_SIZE));  // replaced by the fresh table
     }
 }
 
@@ -269,7 +260,7 @@ TEST_F(HiscoreFile, InsertingAScore) {
         }
         // The file holds exactly the new table.
         const std::vector<Hiscore> after(hiscores, hiscores + HISCORE_PLACES);
-        ASSERT_EQ(readBytes(path).size(), static_cast<size_t>(HISCORE_FILE_SIZE));
+        ASSERT_EQ(fileBytes(path).size(), static_cast<size_t>(HISCORE_FILE_SIZE));
         loadHiscores();
         for (int i = 0; i < HISCORE_PLACES; i++) {
             EXPECT_STREQ(hiscores[i].name, after[static_cast<size_t>(i)].name);

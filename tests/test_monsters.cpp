@@ -28,21 +28,6 @@ const Rows FLOOR = {
     "GGGGGGGGGGGGGGGGGGGGG",
 };
 
-Figure absentHero() {
-    Figure h{};
-    h.active = 0;
-    h.platform = -1;
-    return h;
-}
-
-Figure heroAt(int x, int y, int vy) {
-    Figure h{};
-    placeFigure(&h, x, y);
-    h.vy = vy;
-    h.platform = -1;
-    return h;
-}
-
 int activeCount() {
     int n = 0;
     for (const Monster& m : monst) n += m.active ? 1 : 0;

@@ -62,19 +62,6 @@ void renderBuffers()
     inBuffer = false;
 }
 
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
 class MusicStart : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,7 +73,7 @@ protected:
         mpFrequency = RATE;
         mpChannels = 2;
         // A four-tick tune from the module corpus, shorter than one buffer.
-        tune = readFile(sourceDir() + "/fuzz/corpus/module/ok-four-ticks");
+        tune = fileBytes(sourceDir() + "/fuzz/corpus/module/ok-four-ticks");
         ASSERT_FALSE(tune.empty());
         MP_VolumeMusic(MP_MAX_VOLUME);
         buffersRendered = 0;

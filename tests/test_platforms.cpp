@@ -23,21 +23,6 @@ using Rows = std::vector<std::string>;
 
 const Rows EMPTY(MAP_ROWS, "");
 
-Figure absentHero() {
-    Figure h{};
-    h.active = 0;
-    h.platform = -1;
-    return h;
-}
-
-Figure heroAt(int x, int y, int vy) {
-    Figure h{};
-    placeFigure(&h, x, y);
-    h.vy = vy;
-    h.platform = -1;
-    return h;
-}
-
 // The y values at which platform p turned during `frames` updates.
 std::vector<int> turns(Platform* p, int frames) {
     std::vector<int> at;

@@ -35,21 +35,12 @@
 #include "store/hiscores.h"
 #include "store/userfiles.h"
 #include "support_scratch.h"
+#include "support_paths.h"
 
 namespace {
 
-std::vector<unsigned char> readBytes(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
-    std::fclose(f);
-    return bytes;
-}
-
 std::string readText(const std::string& path) {
-    const std::vector<unsigned char> b = readBytes(path);
+    const std::vector<unsigned char> b = fileBytes(path);
     return std::string(b.begin(), b.end());
 }
 
@@ -181,7 +172,7 @@ void expectSafeFailure(const std::string& folder, const std::function<bool()>& b
     for (const UserFile& f : FILES) {
         SCOPED_TRACE(f.name);
         std::string err;
-        const std::vector<unsigned char> old = readBytes(folder + "/" + f.name);
+        const std::vector<unsigned char> old = fileBytes(folder + "/" + f.name);
         ASSERT_EQ(!old.empty(), oldFilesExist);
         const int code = inChild(
             [&] {
@@ -189,14 +180,14 @@ void expectSafeFailure(const std::string& folder, const std::function<bool()>& b
                 for (int round = 0; round < 2; round++) {
                     f.put();
                     if (!f.kept()) return CHILD_MEMORY_LOST;
-                    if (readBytes(f.name) != old) return CHILD_FILE_CHANGED;
+                    if (fileBytes(f.name) != old) return CHILD_FILE_CHANGED;
                 }
                 return CHILD_OK;
             },
             &err);
         EXPECT_EQ(code, CHILD_OK);
         EXPECT_EQ(warningsFor(err, f.name), 1) << err;  // one line, naming the file
-        EXPECT_EQ(readBytes(folder + "/" + f.name), old);
+        EXPECT_EQ(fileBytes(folder + "/" + f.name), old);
         EXPECT_TRUE(tempFiles(folder).empty());
     }
 }
@@ -223,12 +214,12 @@ TEST_F(UserFiles, MissingFolder) {
 TEST_F(UserFiles, StoppedBeforeTheRenameLeavesTheOldFile) {
     configFolder = folder.c_str();
     writeOldFiles();
-    const std::vector<unsigned char> oldHiscores = readBytes(folder + "/hiscores.dat");
+    const std::vector<unsigned char> oldHiscores = fileBytes(folder + "/hiscores.dat");
     const std::vector<Hiscore> oldTable(hiscores, hiscores + HISCORE_PLACES);
     for (const UserFile& f : FILES) {
         SCOPED_TRACE(f.name);
         const std::string path = folder + "/" + f.name;
-        const std::vector<unsigned char> old = readBytes(path);
+        const std::vector<unsigned char> old = fileBytes(path);
         ASSERT_FALSE(old.empty());
         EXPECT_EXIT(
             {
@@ -236,11 +227,11 @@ TEST_F(UserFiles, StoppedBeforeTheRenameLeavesTheOldFile) {
                 f.put();
             },
             ::testing::ExitedWithCode(3), "");
-        EXPECT_EQ(readBytes(path), old);
+        EXPECT_EQ(fileBytes(path), old);
         // The stop came after the new content was complete.
         const std::vector<std::string> temps = tempFiles(folder);
         ASSERT_EQ(temps.size(), 1u);
-        const std::vector<unsigned char> partial = readBytes(folder + "/" + temps[0]);
+        const std::vector<unsigned char> partial = fileBytes(folder + "/" + temps[0]);
         EXPECT_NE(partial, old);
         EXPECT_EQ(partial.size(), std::string(f.name) == "hiscores.dat" ? 160u : partial.size());
         std::remove((folder + "/" + temps[0]).c_str());
@@ -248,7 +239,7 @@ TEST_F(UserFiles, StoppedBeforeTheRenameLeavesTheOldFile) {
     // The game reads the old files as they were.
     loadHiscores();
     for (int i = 0; i < HISCORE_PLACES; i++) EXPECT_EQ(hiscores[i].score, oldTable[static_cast<size_t>(i)].score);
-    EXPECT_EQ(readBytes(folder + "/hiscores.dat"), oldHiscores);
+    EXPECT_EQ(fileBytes(folder + "/hiscores.dat"), oldHiscores);
     EXPECT_EQ(loadGame(), 2);
     _mus_volume_100_ = 0;
     loadConfig();
@@ -315,7 +306,7 @@ TEST_F(UserFiles, AnUnreadableHiscoreFileIsLeftAlone) {
     resetHiscores();
     configFolder = nullptr;
     const std::string path = folder + "/hiscores.dat";
-    const std::vector<unsigned char> old = readBytes(path);
+    const std::vector<unsigned char> old = fileBytes(path);
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     std::string err;
     const int code = inChild(
@@ -331,7 +322,7 @@ TEST_F(UserFiles, AnUnreadableHiscoreFileIsLeftAlone) {
         &err);
     chmod(path.c_str(), 0644);
     EXPECT_EQ(code, CHILD_OK);
-    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(warningsFor(err, "hiscores.dat"), 1) << err;
 }
 
@@ -350,7 +341,7 @@ TEST_F(UserFiles, KilledWhileWritingLeavesTheOldFileOrTheNewWhole) {
     for (const UserFile& f : FILES) {
         SCOPED_TRACE(f.name);
         const std::string path = folder + "/" + f.name;
-        const std::vector<unsigned char> old = readBytes(path);
+        const std::vector<unsigned char> old = fileBytes(path);
         ASSERT_FALSE(old.empty());
         auto restoreOld = [&] {
             std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -383,7 +374,7 @@ TEST_F(UserFiles, KilledWhileWritingLeavesTheOldFileOrTheNewWhole) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             if (run == 0 || took < saveMicros) saveMicros = took;
         }
-        const std::vector<unsigned char> fresh = readBytes(path);
+        const std::vector<unsigned char> fresh = fileBytes(path);
         ASSERT_NE(fresh, old);
         restoreOld();
 
@@ -399,7 +390,7 @@ TEST_F(UserFiles, KilledWhileWritingLeavesTheOldFileOrTheNewWhole) {
             if (wait > 0) usleep(static_cast<useconds_t>(wait));
             kill(pid, SIGKILL);
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
-            const std::vector<unsigned char> now = readBytes(path);
+            const std::vector<unsigned char> now = fileBytes(path);
             if (now == old)
                 foundOld++;
             else if (now == fresh)

@@ -266,6 +266,42 @@ TEST_P(Scene, TheStatusLineShowsZeroFilledNumbers)
     EXPECT_NE(drawn, region(0, STATUS_LINE_Y, SCREEN_W, 16));
 }
 
+// Long levels hold up to 196 rings: a three-digit count moves left with its
+// icon so that all three glyphs show whole, between the score and the exit
+// indicator; a count of 99 or less keeps its place.
+TEST_P(Scene, AThreeDigitRingCountKeepsClearOfItsNeighbours)
+{
+    lives = 6;
+    score = 1234;
+    level = 10;
+    const struct {
+        int stars;
+        const char* text;
+        int iconX, textX;
+    } cases[] = {{99, "99", 196, 216}, {100, "100", 188, 208}, {196, "196", 188, 208}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stars);
+        stars = c.stars;
+        drawScreen(-1, &hero, 0);
+        const std::vector<uint32_t> drawn = region(0, STATUS_LINE_Y, SCREEN_W, 16);
+        fillRect(screen, 0, STATUS_LINE_Y, SCREEN_W, 16, BLACK);
+        blitImage(blocks[24], 16, STATUS_LINE_Y, screen);
+        drawTextAt(screen, "X", 40, STATUS_LINE_Y, fontbig);
+        drawTextAt(screen, "06", 64, STATUS_LINE_Y, fontbig);
+        blitImage(blocks[42], 104, STATUS_LINE_Y, screen);
+        drawTextAt(screen, "1234", 124, STATUS_LINE_Y, fontbig);
+        blitImage(blocks[41], c.iconX, STATUS_LINE_Y, screen);
+        drawTextAt(screen, c.text, c.textX, STATUS_LINE_Y, fontbig);
+        blitImage(blocks[17], 256, STATUS_LINE_Y, screen);
+        drawTextAt(screen, "10", 276, STATUS_LINE_Y, fontbig);
+        EXPECT_EQ(drawn, region(0, STATUS_LINE_Y, SCREEN_W, 16));
+        // Nothing overlaps: the score's glyphs end at the icon, the count's at the indicator.
+        EXPECT_GE(c.iconX, 124 + 4 * fontbig[0]->w);
+        EXPECT_GE(c.textX, c.iconX + 16);
+        EXPECT_LE(c.textX + static_cast<int>(std::string(c.text).size()) * fontbig[0]->w, 256);
+    }
+}
+
 TEST_P(Scene, TheOpeningDarkensAndHidesTheHeroUntilFrame181)
 {
     useSky();

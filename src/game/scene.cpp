@@ -47,6 +47,10 @@ constexpr int LINE_SCORE_ICON_X = 104;
 constexpr int LINE_SCORE_X = 124;
 constexpr int LINE_RING_X = 196;
 constexpr int LINE_RINGS_X = 216;
+// A long level holds more than 99 rings. Their count then takes three
+// glyphs, and the ring icon and the count both move left by this much, so the
+// count neither covers the icon nor runs into the exit indicator.
+constexpr int LINE_RINGS_WIDE_SHIFT = 8;
 constexpr int LINE_EXIT_X = 256;
 constexpr int LINE_LEVEL_X = 276;
 constexpr int LABEL_X = 4;
@@ -108,8 +112,9 @@ void drawStatusLine() {
     drawNumberAt(screen, lives, LINE_LIVES_X, STATUS_LINE_Y, 2, 1, fontbig);
     drawIcon(LINE_SCORE_ICON_X, STATUS_LINE_Y, BLK_SCORE_ICON);
     drawNumberAt(screen, score, LINE_SCORE_X, STATUS_LINE_Y, 4, 1, fontbig);
-    drawIcon(LINE_RING_X, STATUS_LINE_Y, BLK_RING);
-    drawNumberAt(screen, stars, LINE_RINGS_X, STATUS_LINE_Y, 2, 1, fontbig);
+    const int wide = stars > 99 ? 1 : 0;
+    drawIcon(LINE_RING_X - wide * LINE_RINGS_WIDE_SHIFT, STATUS_LINE_Y, BLK_RING);
+    drawNumberAt(screen, stars, LINE_RINGS_X - wide * LINE_RINGS_WIDE_SHIFT, STATUS_LINE_Y, 2 + wide, 1, fontbig);
     drawIcon(LINE_EXIT_X, STATUS_LINE_Y, exitIndicator());
     drawNumberAt(screen, level, LINE_LEVEL_X, STATUS_LINE_Y, 2, 1, fontbig);
 }

@@ -4,7 +4,7 @@
 # part of the normal build, so a build never touches the source tree.
 set(KWELT3_DOCS ${CMAKE_SOURCE_DIR}/docs)
 set(KWELT3_DOC_REPLAY ${CMAKE_SOURCE_DIR}/assets/replays/kwelt301.txt)
-set(KWELT3_DOC_FRAME 760)  # level 1: a skull, rings and the crate tower in view
+set(KWELT3_DOC_FRAME 760)  # level 1: a Masky, the stone cage and its ring in view
 set(DOC_COMMANDS
   COMMAND sceneshot -frames 320 ${KWELT3_DOCS}/title.png
   COMMAND sceneshot -replay ${KWELT3_DOC_REPLAY} -frames ${KWELT3_DOC_FRAME} ${KWELT3_DOCS}/level1.png

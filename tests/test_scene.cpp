@@ -240,6 +240,32 @@ TEST_P(Scene, TheExitIndicatorFollowsTheRings)
     }
 }
 
+// The status line of a level with more than one ring left, put together by
+// hand from its parts: the texts as they should read, the ring icon and the
+// ring count where they should stand.
+struct LineByHand {
+    const char* lives;
+    const char* score;
+    int ringIconX;
+    const char* rings;
+    int ringsX;
+    const char* level;
+};
+
+void drawLineByHand(const LineByHand& l)
+{
+    fillRect(screen, 0, STATUS_LINE_Y, SCREEN_W, 16, BLACK);
+    blitImage(blocks[24], 16, STATUS_LINE_Y, screen);
+    drawTextAt(screen, "X", 40, STATUS_LINE_Y, fontbig);
+    drawTextAt(screen, l.lives, 64, STATUS_LINE_Y, fontbig);
+    blitImage(blocks[42], 104, STATUS_LINE_Y, screen);
+    drawTextAt(screen, l.score, 124, STATUS_LINE_Y, fontbig);
+    blitImage(blocks[41], l.ringIconX, STATUS_LINE_Y, screen);
+    drawTextAt(screen, l.rings, l.ringsX, STATUS_LINE_Y, fontbig);
+    blitImage(blocks[17], 256, STATUS_LINE_Y, screen);
+    drawTextAt(screen, l.level, 276, STATUS_LINE_Y, fontbig);
+}
+
 TEST_P(Scene, TheStatusLineShowsZeroFilledNumbers)
 {
     lives = 7;
@@ -249,16 +275,7 @@ TEST_P(Scene, TheStatusLineShowsZeroFilledNumbers)
     drawScreen(-1, &hero, 0);
     const std::vector<uint32_t> drawn = region(0, STATUS_LINE_Y, SCREEN_W, 16);
     // The same line put together by hand.
-    fillRect(screen, 0, STATUS_LINE_Y, SCREEN_W, 16, BLACK);
-    blitImage(blocks[24], 16, STATUS_LINE_Y, screen);
-    drawTextAt(screen, "X", 40, STATUS_LINE_Y, fontbig);
-    drawTextAt(screen, "07", 64, STATUS_LINE_Y, fontbig);
-    blitImage(blocks[42], 104, STATUS_LINE_Y, screen);
-    drawTextAt(screen, "0042", 124, STATUS_LINE_Y, fontbig);
-    blitImage(blocks[41], 196, STATUS_LINE_Y, screen);
-    drawTextAt(screen, "03", 216, STATUS_LINE_Y, fontbig);
-    blitImage(blocks[17], 256, STATUS_LINE_Y, screen);
-    drawTextAt(screen, "09", 276, STATUS_LINE_Y, fontbig);
+    drawLineByHand({"07", "0042", 196, "03", 216, "09"});
     EXPECT_EQ(drawn, region(0, STATUS_LINE_Y, SCREEN_W, 16));
     // "07" is not what a plain number would show.
     fillRect(screen, 64, STATUS_LINE_Y, 32, 16, BLACK);
@@ -284,16 +301,7 @@ TEST_P(Scene, AThreeDigitRingCountKeepsClearOfItsNeighbours)
         stars = c.stars;
         drawScreen(-1, &hero, 0);
         const std::vector<uint32_t> drawn = region(0, STATUS_LINE_Y, SCREEN_W, 16);
-        fillRect(screen, 0, STATUS_LINE_Y, SCREEN_W, 16, BLACK);
-        blitImage(blocks[24], 16, STATUS_LINE_Y, screen);
-        drawTextAt(screen, "X", 40, STATUS_LINE_Y, fontbig);
-        drawTextAt(screen, "06", 64, STATUS_LINE_Y, fontbig);
-        blitImage(blocks[42], 104, STATUS_LINE_Y, screen);
-        drawTextAt(screen, "1234", 124, STATUS_LINE_Y, fontbig);
-        blitImage(blocks[41], c.iconX, STATUS_LINE_Y, screen);
-        drawTextAt(screen, c.text, c.textX, STATUS_LINE_Y, fontbig);
-        blitImage(blocks[17], 256, STATUS_LINE_Y, screen);
-        drawTextAt(screen, "10", 276, STATUS_LINE_Y, fontbig);
+        drawLineByHand({"06", "1234", c.iconX, c.text, c.textX, "10"});
         EXPECT_EQ(drawn, region(0, STATUS_LINE_Y, SCREEN_W, 16));
         // Nothing overlaps: the score's glyphs end at the icon, the count's at the indicator.
         EXPECT_GE(c.iconX, 124 + 4 * fontbig[0]->w);

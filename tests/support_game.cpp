@@ -94,3 +94,13 @@ int turns(int count)
     }
     return TURN_PLAYING;
 }
+
+LevelFile ringRun() {
+    constexpr int SOLID = 20;
+    LevelFile f(40);
+    f.fillRow(11, SOLID);
+    f.set(3, 5, BLK_HERO_STAND_RIGHT);
+    f.set(8, 10, BLK_RING);
+    f.door(14, 9);
+    return f;
+}

@@ -28,6 +28,11 @@ struct LevelFile {
     std::string write(const std::string& path) const;
 };
 
+// A small level to play replays and runs on: 40 columns, a floor of solid
+// blocks in row 11, the hero starting at column 3 (he lands at y = 160), a
+// ring at column 8 on his way and the exit at columns 14-15.
+LevelFile ringRun();
+
 // Starts a game run (not test mode) on the level file at `path` as level
 // `n`: beginRun, then levelStart with levelFileOverride set.
 void startLevelFile(const std::string& path, int n);

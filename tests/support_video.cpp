@@ -138,3 +138,8 @@ SDL_Surface* makeSurfaceLikeScreen(int w, int h, uint32_t rgb)
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     return s;
 }
+
+SDL_Surface* makePlainSurface32(int w, int h)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+}

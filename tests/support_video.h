@@ -34,4 +34,7 @@ std::set<uint32_t> coloursOutsidePalette(const std::vector<uint32_t>& rgb);
 
 uint32_t pixelRGB(SDL_Surface* surface, int x, int y);  // 0xRRGGBB, as SDL maps it back
 void putPixelRGB(SDL_Surface* surface, int x, int y, uint32_t rgb);
+// A plain 32-bit software surface (0xRRGGBB pixels), the stand-in for the
+// display where a test needs no video mode.
+SDL_Surface* makePlainSurface32(int w, int h);
 SDL_Surface* makeSurfaceLikeScreen(int w, int h, uint32_t rgb);  // filled, unkeyed

@@ -11,6 +11,7 @@
 #include "game/monsters.h"
 #include "game/platforms.h"
 #include "gfx/gfx_sdl.h"
+#include "support_video.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ class ActorDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         savedScreen = screen;
-        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+        screen = makePlainSurface32(320, 240);
         ASSERT_NE(screen, nullptr);
         BLACK = 0;
-        SDL_Surface* sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 192, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+        SDL_Surface* sheet = makePlainSurface32(320, 192);
         ASSERT_NE(sheet, nullptr);
         for (int k = 0; k < BLOCK_COUNT; k++) {
             SDL_Rect r = {static_cast<Sint16>((k % 20) * TILE), static_cast<Sint16>((k / 20) * TILE), TILE, TILE};

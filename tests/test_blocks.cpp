@@ -14,6 +14,7 @@
 #include "gfx/gfx_sdl.h"
 #include "store/winrga.h"
 #include "support_paths.h"
+#include "support_video.h"
 
 namespace {
 
@@ -174,10 +175,10 @@ class SheetCutting : public ::testing::Test {
 protected:
     void SetUp() override {
         savedScreen = screen;
-        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+        screen = makePlainSurface32(320, 240);
         ASSERT_NE(screen, nullptr);
         BLACK = 0;
-        sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 192, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+        sheet = makePlainSurface32(320, 192);
         ASSERT_NE(sheet, nullptr);
         // Every pixel different, so a misplaced copy shows.
         for (int y = 0; y < sheet->h; y++)
@@ -260,7 +261,7 @@ namespace {
 // the two surface blocks.
 TEST(InitBlocks, CutsTheShippedSheetWithARippleOffsetPerPhase) {
     SDL_Surface* savedScreen = screen;
-    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+    screen = makePlainSurface32(320, 240);
     ASSERT_NE(screen, nullptr);
     BLACK = 0;
     setArchivePath(RGA_GFX, (buildDir() + "/data/gfx.rga").c_str());

@@ -36,20 +36,6 @@ std::vector<std::string> filesIn(const std::string& dir)
     return names;
 }
 
-std::vector<uint8_t> readAll(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return bytes;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return bytes;
-}
-
 std::vector<std::string> builtTargets()
 {
     std::vector<std::string> names;
@@ -112,7 +98,7 @@ TEST(Corpus, EveryFileGetsTheAnswerItsNameSays)
     for (int i = 0; i < fuzzTargetCount; i++) {
         const FuzzTarget& target = fuzzTargets[i];
         for (const std::string& name : filesIn(corpusDir(target.name))) {
-            const std::vector<uint8_t> bytes = readAll(corpusDir(target.name) + "/" + name);
+            const std::vector<uint8_t> bytes = fileBytes(corpusDir(target.name) + "/" + name);
             const int answer = target.reader(bytes.data(), bytes.size());
             const int expected = name.rfind("ok-", 0) == 0 ? FUZZ_ACCEPTED : FUZZ_REFUSED;
             EXPECT_EQ(answer, expected) << target.name << "/" << name;

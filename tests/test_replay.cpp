@@ -24,20 +24,7 @@
 
 namespace {
 
-constexpr int SOLID = 20;
 constexpr int SPIKES = 105;
-
-// 40 columns, floor in row 11, the hero starting at column 3 (he lands at
-// y = 160), a ring at column 8 on his way and the exit at columns 14-15.
-LevelFile ringRun()
-{
-    LevelFile f(40);
-    f.fillRow(11, SOLID);
-    f.set(3, 5, BLK_HERO_STAND_RIGHT);
-    f.set(8, 10, BLK_RING);
-    f.door(14, 9);
-    return f;
-}
 
 // ringRun with spikes at column 6: walking in kills, jumping from the start
 // clears them.

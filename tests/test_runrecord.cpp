@@ -27,19 +27,7 @@
 
 namespace {
 
-constexpr int SOLID = 20;
 constexpr int FIRST_PLAY = 181;  // frame count of the first frame of play
-
-// Floor, start at column 3, a ring at column 8, the exit at column 14.
-LevelFile ringRun()
-{
-    LevelFile f(40);
-    f.fillRow(11, SOLID);
-    f.set(3, 5, BLK_HERO_STAND_RIGHT);
-    f.set(8, 10, BLK_RING);
-    f.door(14, 9);
-    return f;
-}
 
 std::string absolute(const std::string& path)
 {

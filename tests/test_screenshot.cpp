@@ -20,18 +20,6 @@
 
 namespace {
 
-std::string absolute(const std::string& path)
-{
-    char buf[PATH_MAX];
-    return realpath(path.c_str(), buf) != nullptr ? std::string(buf) : path;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
 void pressAndRelease(int sym)
 {
     for (int type : {SDL_KEYDOWN, SDL_KEYUP}) {

@@ -20,18 +20,6 @@
 
 namespace {
 
-std::string absolute(const std::string& path)
-{
-    char buf[PATH_MAX];
-    return realpath(path.c_str(), buf) != nullptr ? std::string(buf) : path;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
 bool isDirectory(const std::string& path)
 {
     struct stat st;

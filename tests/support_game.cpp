@@ -95,12 +95,26 @@ int turns(int count)
     return TURN_PLAYING;
 }
 
-LevelFile ringRun() {
+LevelFile plainLevel() {
     constexpr int SOLID = 20;
     LevelFile f(40);
     f.fillRow(11, SOLID);
     f.set(3, 5, BLK_HERO_STAND_RIGHT);
+    return f;
+}
+
+LevelFile ringRun() {
+    LevelFile f = plainLevel();
     f.set(8, 10, BLK_RING);
     f.door(14, 9);
     return f;
+}
+
+bool pushKeyEvent(int type, int sym) {
+    SDL_Event e{};
+    e.type = static_cast<Uint8>(type);
+    e.key.type = static_cast<Uint8>(type);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    return SDL_PushEvent(&e) == 0;
 }

@@ -28,10 +28,17 @@ struct LevelFile {
     std::string write(const std::string& path) const;
 };
 
-// A small level to play replays and runs on: 40 columns, a floor of solid
-// blocks in row 11, the hero starting at column 3 (he lands at y = 160), a
-// ring at column 8 on his way and the exit at columns 14-15.
+// 40 columns with a solid floor in row 11 and the start marker at column 3,
+// row 5: the hero drops to y = 160.
+LevelFile plainLevel();
+
+// plainLevel with a ring at column 8 on the hero's way and the exit at
+// columns 14-15: a small level to play replays and runs on.
 LevelFile ringRun();
+
+// Pushes one keyboard event (SDL_KEYDOWN or SDL_KEYUP) for `sym` onto SDL's
+// queue; false when the queue refuses it.
+bool pushKeyEvent(int type, int sym);
 
 // Starts a game run (not test mode) on the level file at `path` as level
 // `n`: beginRun, then levelStart with levelFileOverride set.

@@ -29,14 +29,6 @@ namespace {
 constexpr int SOLID = 20;
 constexpr int START = BLK_HERO_STAND_RIGHT;
 
-LevelFile plainLevel()
-{
-    LevelFile f(40);
-    f.fillRow(11, SOLID);
-    f.set(3, 5, START);
-    return f;
-}
-
 // A table no score of these tests reaches, so no name entry interferes.
 void highTable()
 {

@@ -26,16 +26,6 @@ constexpr int SOLID = 20;
 constexpr int PUSH = BLK_PUSHBLOCK;
 constexpr int START = BLK_HERO_STAND_RIGHT;
 
-// 40 columns with a solid floor in row 11 and the start marker at column 3,
-// row 5: the hero drops to y = 160.
-LevelFile plainLevel()
-{
-    LevelFile f(40);
-    f.fillRow(11, SOLID);
-    f.set(3, 5, START);
-    return f;
-}
-
 std::string writeLevel(const LevelFile& f, const char* name = "level.bin") { return f.write(name); }
 
 class Loop : public ::testing::Test {

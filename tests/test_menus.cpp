@@ -45,12 +45,7 @@ bool fileExists(const char* path) { return access(path, 0) == 0; }
 
 void pushKey(int sym, bool down)
 {
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = static_cast<SDLKey>(sym);
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    ASSERT_TRUE(pushKeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, sym));
 }
 
 void pushButton(int button, bool down)

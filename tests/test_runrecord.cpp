@@ -45,12 +45,7 @@ std::string readText(const std::string& path)
 
 void key(int type, int sym)
 {
-    SDL_Event e{};
-    e.type = static_cast<Uint8>(type);
-    e.key.type = static_cast<Uint8>(type);
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = static_cast<SDLKey>(sym);
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    ASSERT_TRUE(pushKeyEvent(type, sym));
 }
 
 // A player: before each turn, `act` may push SDL events (it sees the turn's

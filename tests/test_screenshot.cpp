@@ -15,6 +15,7 @@
 #include "gfx/screenshot.h"
 #include "input/keyhelper.h"
 #include "store/userdir.h"
+#include "support_game.h"
 #include "support_scratch.h"
 #include "support_video.h"
 
@@ -22,14 +23,7 @@ namespace {
 
 void pressAndRelease(int sym)
 {
-    for (int type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event e{};
-        e.type = static_cast<Uint8>(type);
-        e.key.type = static_cast<Uint8>(type);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = static_cast<SDLKey>(sym);
-        ASSERT_EQ(SDL_PushEvent(&e), 0);
-    }
+    for (int type : {SDL_KEYDOWN, SDL_KEYUP}) ASSERT_TRUE(pushKeyEvent(type, sym));
     checkInput();
 }
 

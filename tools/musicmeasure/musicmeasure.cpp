@@ -313,6 +313,13 @@ int main(int argc, char** argv)
     const std::vector<Effect> effects = sfxFolder.empty() ? std::vector<Effect>() : loadEffects(sfxFolder);
     const int sfxVolume = volumeToMixer(DEFAULT_SFX_PERCENT);
 
+    if (table) {
+        std::printf("| Tune | One play | LUFS | Speaker | Melody lead | DC | Above 1 kHz | Widest pan | Seam at");
+        for (size_t i = 0; i < buffers.size(); i++)
+            std::printf("%s%d", i ? " / " : " ", buffers[i]);
+        std::printf(" frames: gap, last 100 ms, beat |%s\n", effects.empty() ? "" : " Effects, clipping |");
+        std::printf("|---|---|---|---|---|---|---|---|---|%s\n", effects.empty() ? "" : "---|");
+    }
     int status = 0;
     bool settingsApplied = false;
     for (const std::string& path : scores) {
@@ -387,16 +394,18 @@ int main(int argc, char** argv)
         }
 
         if (table) {
-            std::printf("| %s | %.1f s | %.1f | %.1f dB | %s | %.2f %% | %.0f %% |", name.c_str(),
-                        static_cast<double>(frames) / rate, lufs, speaker,
-                        melody >= 0 ? (std::string(lead >= 0 ? "+" : "") + std::to_string(lead).substr(0, lead >= 0 ? 3 : 4) +
-                                       " dB").c_str()
-                                    : "—",
-                        dc * 100.0, bright * 100.0);
+            char leadText[32] = "—";
+            if (melody >= 0)
+                std::snprintf(leadText, sizeof(leadText), "%+.1f dB", lead);
+            std::printf("| %s | %.1f s | %.1f | %.1f dB | %s | %+.2f %% | %.1f %% | %.1f dB |", name.c_str(),
+                        static_cast<double>(frames) / rate, lufs, speaker, leadText, dc * 100.0, bright * 100.0, wide);
             for (size_t i = 0; i < seams.size(); i++)
-                std::printf("%s%.0f ms / %+.1f dB / %+.1f ms", i ? "; " : " ", seams[i].gapMs, seams[i].dipDb,
+                std::printf("%s%.0f ms, %+.1f dB, %+.1f ms", i ? " / " : " ", seams[i].gapMs, seams[i].dipDb,
                             seams[i].beatMs);
+            if (!effects.empty())
+                std::printf(" | %+.1f..%+.1f LU, %.3f %%", sfxLow, sfxHigh, clipAll * 100.0);
             std::printf(" |\n");
+            std::fflush(stdout);
             continue;
         }
         std::printf("%s\n", name.c_str());

@@ -85,10 +85,9 @@ protected:
         mp_music = nullptr;
     }
 
-    // A looping tune's first play, then `after` seconds more. The first play
-    // is read from the renderer in the buffers the hook would read it in, so
-    // its end is found exactly; from the buffer in which it ends on, the
-    // game's hook renders, rewinding the tune as it does in the game.
+    // A looping tune's first play, then `after` seconds more, through the
+    // game's hook. The length of one play, up to where its last row ends, is
+    // read from the renderer first.
     static Take acrossTheSeam(int index, double after)
     {
         Take take;
@@ -96,18 +95,13 @@ protected:
         EXPECT_NE(module, nullptr) << musix[index];
         if (module == nullptr)
             return take;
-        MP_PlayMusic(module, MP_LOOP_FOREVER);
         std::vector<int16_t> buffer(BUFFER_FRAMES * 2);
+        bool ended = false;
+        while (!ended && take.playFrames < framesOf(MAX_SECONDS))
+            take.playFrames += static_cast<size_t>(MP_ReadSong(module, buffer.data(), BUFFER_FRAMES, &ended));
+        MP_PlayMusic(module, MP_LOOP_FOREVER);
         auto* bytes = reinterpret_cast<Uint8*>(buffer.data());
-        while (take.playFrames == 0 && take.samples.size() < framesOf(MAX_SECONDS) * 2) {
-            const int n = ModPlug_Read(module, bytes, BUFFER_BYTES);
-            if (n < BUFFER_BYTES) {
-                take.playFrames = take.samples.size() / 2 + static_cast<size_t>(std::max(n, 0)) / 4;
-                MP_HookMusic(module, bytes + std::max(n, 0), BUFFER_BYTES - std::max(n, 0));
-            }
-            take.samples.insert(take.samples.end(), buffer.begin(), buffer.end());
-        }
-        for (size_t done = 0; done < framesOf(after); done += BUFFER_FRAMES) {
+        while (take.samples.size() < (take.playFrames + framesOf(after)) * 2) {
             MP_HookMusic(module, bytes, BUFFER_BYTES);
             take.samples.insert(take.samples.end(), buffer.begin(), buffer.end());
         }
@@ -193,9 +187,10 @@ TEST_F(Music, LevelTunesRestartAtTheirEndWithoutAGapOrAJump)
         EXPECT_LT(std::fabs(after - before), SEAM_JUMP_DB) << before << " dBFS before, " << after << " after";
 
         // The second play is the first again, at the same speed: its first
-        // second matches the tune's first second.
+        // second matches the tune's first second, once the release of the
+        // notes that sounded at the end (100 ms) has died away.
         double energy = 0, difference = 0;
-        for (size_t i = 0; i < framesOf(1.0) * 2; i++) {
+        for (size_t i = framesOf(0.1) * 2; i < framesOf(1.0) * 2; i++) {
             const double a = take.samples[i], b = take.samples[seam * 2 + i];
             energy += a * a;
             difference += (a - b) * (a - b);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "common/levelfaults.h"
 #include "game/defines.h"
 #include "game/platforms.h"
 #include "game/state.h"
@@ -58,51 +59,6 @@ bool parseEntry(const std::string& line, Legend* legend, std::string* why) {
 
 std::string at(int col, int row) {
     return "column " + std::to_string(col) + " row " + std::to_string(row);
-}
-
-bool isStartMarker(int b) {
-    return (b >= BLK_HERO_WALK_RIGHT && b <= BLK_HERO_WALK_LEFT + 3) || b == BLK_HERO_STAND_RIGHT ||
-           b == BLK_HERO_STAND_LEFT || b == BLK_HERO_FACE;
-}
-
-// The loader counts the rings at or right of the column before the restart
-// point, and it stops looking at cells once it has recorded the last moving
-// platform its table holds. A ring it counts with no door seen before that
-// point is fatal, so a map must not allow that on any restart: the fresh
-// start (the last start marker, or the default when there is none) or any
-// checkpoint flag, since a death after raising it restarts there.
-std::string checkRestarts(const std::vector<uint8_t>& file, long columns, LevelRole role) {
-    auto cellAt = [&](long col, long row) { return static_cast<int>(file[2 + col * MAP_ROWS + row]); };
-    long fresh = DEFAULT_START_X;
-    long earliest = -1;  // the leftmost restart column, -1 before the first
-    for (long col = 0; col < columns; col++)
-        for (long row = 0; row < MAP_ROWS; row++) {
-            const int b = cellAt(col, row);
-            if (isStartMarker(b) && !(role == LevelRole::Title && b == BLK_HERO_FACE)) fresh = col * TILE;
-            if (b == BLK_FLAG_LOWERED && earliest < 0) earliest = col;
-        }
-    long restart = fresh / TILE;
-    if (earliest >= 0 && earliest < restart) restart = earliest;
-
-    int platformCount = 0;
-    bool doorSeen = false;
-    long ringCol = -1;
-    long ringRow = -1;
-    for (long col = 0; col < columns && platformCount < MAX_PLATFORMS; col++)
-        for (long row = 0; row < MAP_ROWS && platformCount < MAX_PLATFORMS; row++) {
-            const int b = cellAt(col, row);
-            if (b == BLK_DOOR_TL) doorSeen = true;
-            if (b == BLK_PLATFORM) platformCount++;
-            if (b == BLK_RING && ringCol < 0 && col * TILE >= restart * TILE - TILE) {
-                ringCol = col;
-                ringRow = row;
-            }
-        }
-    if (ringCol >= 0 && !doorSeen)
-        return "the ring at " + at(static_cast<int>(ringCol), static_cast<int>(ringRow)) +
-               " counts on a restart at column " + std::to_string(restart) +
-               " but the game finds no exit door before its 64th moving platform";
-    return "";
 }
 
 }  // namespace
@@ -191,48 +147,9 @@ bool compileLevel(const std::string& source, const Legend& shared, std::vector<u
 }
 
 std::string checkLevel(const std::vector<uint8_t>& file, LevelRole role) {
-    if (file.size() < 2) return "the file has no header";
-    const long columns = file[0] + 256L * file[1] + 1;
-    if (static_cast<long>(file.size()) < 2 + columns * MAP_ROWS)
-        return "the file holds fewer cells than its header promises";
-    if (columns < MAP_MIN_COLUMNS)
-        return "the level has " + std::to_string(columns) + " columns; at least 21 are needed";
-    auto cellAt = [&](long col, long row) { return static_cast<int>(file[2 + col * MAP_ROWS + row]); };
-
-    int doors = 0;
-    long doorCol = 0;
-    long doorRow = 0;
-    int starts = 0;
-    int platformCount = 0;
-    for (long col = 0; col < columns; col++) {
-        for (long row = 0; row < MAP_ROWS; row++) {
-            const int b = cellAt(col, row);
-            const std::string where = at(static_cast<int>(col), static_cast<int>(row));
-            if (b > HIDDEN_SOLID) return "block " + std::to_string(b) + " at " + where + " has no image";
-            if (b == HIDDEN_SOLID) return "block 240 at " + where + " is the game's own marker, not a map block";
-            if (b == BLK_DOOR_TL) {
-                doors++;
-                doorCol = col;
-                doorRow = row;
-            }
-            if (b == BLK_PLATFORM) platformCount++;
-            // Block 24 is scenery in the title level.
-            if (isStartMarker(b) && !(role == LevelRole::Title && b == BLK_HERO_FACE)) starts++;
-        }
-    }
-    if (doors == 0) return "no exit door (block 27)";
-    if (doors > 1) return std::to_string(doors) + " exit doors (block 27); exactly one is needed";
-    const std::string doorAt = at(static_cast<int>(doorCol), static_cast<int>(doorRow));
-    if (doorCol + 1 >= columns || doorRow + 1 >= MAP_ROWS)
-        return "the exit door at " + doorAt + " has no room for its 2 x 2 cells";
-    if (cellAt(doorCol + 1, doorRow) != BLK_DOOR_TR || cellAt(doorCol, doorRow + 1) != BLK_DOOR_BL ||
-        cellAt(doorCol + 1, doorRow + 1) != BLK_DOOR_BR)
-        return "the exit door at " + doorAt + " is not 27 28 over 47 48";
-    if (platformCount > MAX_PLATFORMS)
-        return std::to_string(platformCount) + " moving platforms (block 66); at most 64";
-    if (role == LevelRole::Played && starts == 0) return "no hero start marker (1-8, 24, 65 or 68)";
-    if (role == LevelRole::Title && starts > 0) return "the title scenery has no hero, so no start marker (1-8, 65, 68)";
-    return checkRestarts(file, columns, role);
+    for (const LevelFault& fault : listLevelFaults(file, role))
+        if (faultRefuses(fault)) return describeFault(fault);
+    return "";
 }
 
 LevelRole roleOfLevel(const std::string& path) {

@@ -39,8 +39,10 @@ bool compileLevel(const std::string& source, const Legend& shared, std::vector<u
 
 // Checks the bytes of a level file: complete, at least 21 columns, exactly one
 // door with room for its 2 x 2 cells 27 28 / 47 48, start markers as the role
-// requires, no cell without an image (241..255), at most 64 platforms.
-// Returns an empty string when the level is sound, else the first fault.
+// requires, no cell without an image (241..255), at most 64 platforms, every
+// restart loadable, and the fairness rules when they refuse (levelfaults.h).
+// Returns an empty string when the level may be built, else its first
+// refusing fault with the cell it stands on.
 std::string checkLevel(const std::vector<uint8_t>& file, LevelRole role);
 
 // The role of a level by its file name: "kwelt300" (any folder or extension)

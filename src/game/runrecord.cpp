@@ -205,7 +205,11 @@ void recordAfterTurn(int turnResult)
         start();
 }
 
-void recordCancel() { stopRecording(); }
+void recordCancel()
+{
+    stopRecording();
+    finished.inputs.clear();
+}
 
 void recordFinish()
 {

@@ -32,7 +32,8 @@ extern const char* recordPath; // non-null: a finished run goes to this file onl
 // playable level has just started, ends and saves it when its level is won
 // or left.
 void recordAfterTurn(int turnResult);
-// Ends a recording under way without saving it (a new run, tests).
+// Ends a recording under way without saving it and forgets the last finished
+// one (a new run, tests).
 void recordCancel();
 // Ends a recording under way as a run that was not won (a test play left
 // before the level's end), saving it as any finished run.

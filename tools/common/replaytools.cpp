@@ -94,8 +94,10 @@ void hostClose() {
 
 bool hostLevelBytes(const char* name, int level, const char* mapPath, std::vector<uint8_t>* bytes, std::string* why) {
     if (mapPath != nullptr) {
-        if (!readFile(mapPath, *bytes) || bytes->empty()) {
-            *why = std::string("cannot read the level file ") + mapPath;
+        // A level source is compiled as the game compiles it for "-level".
+        std::string problem;
+        if (!readLevelFile(mapPath, bytes, nullptr, &problem)) {
+            *why = std::string("cannot read the level file ") + mapPath + ": " + problem;
             return false;
         }
         return true;

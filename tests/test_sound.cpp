@@ -368,7 +368,9 @@ TEST_F(Audio, MusicComesOutInTheFormatTheDeviceGranted)
         SCOPED_TRACE(c.format);
         const std::vector<Uint8> out = mix(c.format, c.channels);
         const bool wide = (c.format & 0xFF) == 16, big = (c.format & 0x1000) != 0, isSigned = (c.format & 0x8000) != 0;
-        for (int f = 0; f < FRAMES; f++)
+        // From the second frame on: the first carries libmodplug's smoothing
+        // of whatever it rendered before.
+        for (int f = 1; f < FRAMES; f++)
             for (int ch = 0; ch < c.channels; ch++) {
                 const size_t at = static_cast<size_t>(f * c.channels + ch);
                 int v = 0;

@@ -178,7 +178,7 @@ TEST(MusicMeasureTool, ReportsTheMelodyLeadAndASeamOnTheBeat)
                    " 0 | D-3 01 ... | D-1 02 ...\n"
                    " 8 | B-2 01 ... | G-1 02 ...\n"
                    "15 | --- .. D00 | --- .. ") +
-               lastRowEffect + "\nend\norder 0 1 0 1\n";
+               lastRowEffect + "\nend\norder 0 1\n";
     };
     struct Case {
         const char* lastRow;  // channel 2's effect on the last row of pattern 1

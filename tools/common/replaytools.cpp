@@ -11,6 +11,7 @@
 #include "app/main.h"
 #include "audio/sound.h"
 #include "common/filewriters.h"
+#include "common/toolfiles.h"
 #include "game/game.h"
 #include "game/level.h"
 #include "gfx/gfx_sdl.h"
@@ -42,6 +43,7 @@ uint64_t nextRandom(uint64_t* state) {
 }  // namespace
 
 bool hostOpen(const char* dataDir, bool window, int scale, std::string* why) {
+    usePrivateUserFolder();
     if (!window) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -92,8 +94,10 @@ void hostClose() {
 
 bool hostLevelBytes(const char* name, int level, const char* mapPath, std::vector<uint8_t>* bytes, std::string* why) {
     if (mapPath != nullptr) {
-        if (!readFile(mapPath, *bytes) || bytes->empty()) {
-            *why = std::string("cannot read the level file ") + mapPath;
+        // A level source is compiled as the game compiles it for "-level".
+        std::string problem;
+        if (!readLevelFile(mapPath, bytes, nullptr, &problem)) {
+            *why = std::string("cannot read the level file ") + mapPath + ": " + problem;
             return false;
         }
         return true;

@@ -83,6 +83,7 @@ constexpr int AIR_WARN = 240;    // oxygen frames below which a state ranks lowe
 
 struct Golden {
     std::string name;
+    int level = 0;  // the replay's level number
     std::vector<uint8_t> inputs;
     std::vector<size_t> changes;
     std::vector<WorldSnapshot> snaps;  // the world before turn j * SNAP_EVERY
@@ -108,6 +109,7 @@ bool heroOnGround() { return hero.vy == STAND_SPEED || hero.platform >= 0; }
 bool playGolden(const Replay& r, const std::string& levelPath, std::string* why) {
     gold = Golden{};
     gold.name = r.name;
+    gold.level = r.level;
     gold.inputs = r.inputs;
     gold.changes = inputChanges(r.inputs);
     replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
@@ -713,12 +715,6 @@ void probeMeasure(Figures* f) {
                 f->probesStuck, f->probesDied);
 }
 
-int levelNumberOf(const std::string& name) {
-    for (int i = 0; i < LEVEL_COUNT; i++)
-        if (name == levelNames[i]) return i;
-    return -1;
-}
-
 std::string fixed(double v, int decimals) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -812,8 +808,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (opt.probes) probeMeasure(&f);
         std::fflush(stdout);
-        const int n = levelNumberOf(gold.name);
-        std::string row = "| " + std::to_string(n) + " | " + std::to_string(gold.columns) + " | " +
+        std::string row = "| " + std::to_string(gold.level) + " | " + std::to_string(gold.columns) + " | " +
                           std::to_string(gold.rings) + " | " + fixed(seconds, 1) + " s | ";
         row += gold.checkpointTurn >= 0 ? std::to_string(gold.checkpointTurn - gold.playStart) + " (" +
                                               fixed(playSeconds(gold.checkpointTurn), 1) + " s)"

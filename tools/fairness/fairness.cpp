@@ -13,14 +13,15 @@
 //   frames shorter or longer; the mistaken inputs play for a reaction delay
 //   (-delay, 10 frames) after the first frame that differs, then the golden's
 //   own inputs and, when they fail, a beam search (-beam states, as the level
-//   search keeps them, then four times as many) try to reach the golden's position of -horizon (600)
+//   search keeps them, then 4 and 16 times as many) try to reach the golden's position of -horizon (600)
 //   frames after the sample, with at least its rings and lives, within
 //   -slack (120) frames more, or to win. A trial where every continuation the
 //   search tried dies is a definitive failure, named by frame, column and
 //   what killed the hero;
 // - open-loop windows: each change of input alone moved by up to -window
 //   (10) frames either way, every other input as in the golden: the span of
-//   moves that still win without a death; the narrowest;
+//   moves with which the hero lives to the win or to the end of the inputs
+//   (a ring missed for good is no death); the narrowest;
 // - pace: the timer limit of a uniformly slower player (150 s over the
 //   golden's time), and waits: at every standstill of the golden (nothing
 //   held, the hero on the ground) -wait (120) frames of doing nothing more,
@@ -82,6 +83,7 @@ constexpr int AIR_WARN = 240;    // oxygen frames below which a state ranks lowe
 
 struct Golden {
     std::string name;
+    int level = 0;  // the replay's level number
     std::vector<uint8_t> inputs;
     std::vector<size_t> changes;
     std::vector<WorldSnapshot> snaps;  // the world before turn j * SNAP_EVERY
@@ -107,6 +109,7 @@ bool heroOnGround() { return hero.vy == STAND_SPEED || hero.platform >= 0; }
 bool playGolden(const Replay& r, const std::string& levelPath, std::string* why) {
     gold = Golden{};
     gold.name = r.name;
+    gold.level = r.level;
     gold.inputs = r.inputs;
     gold.changes = inputChanges(r.inputs);
     replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
@@ -172,6 +175,8 @@ struct Goal {
     int stars;      // rings left at most
     int lives;      // lives at least
     int deadline;   // last turn index
+    int pathFrom;   // the golden's path the search follows: turns pathFrom..pathTo
+    int pathTo;
 };
 
 bool atGoal(const Goal& g) {
@@ -268,27 +273,25 @@ bool ringLost() {
     return false;
 }
 
-long distanceTo(int tx, int ty) { return std::labs(hero.x + 8 - tx) + std::labs(hero.y + 8 - ty); }
 
+// How far a state is from the goal, along the golden's own path: the
+// nearest point of that path plus the golden's way from there to the goal
+// (2 pixels a frame), rings the golden had taken by then and the hero has
+// not cost a detour each. Following the path keeps the search out of the
+// dead ends of a maze that plain distance leads into.
 long rank(const Goal& g) {
+    constexpr int PATH_STEP = 4;       // turns between the path points looked at
+    constexpr long RING_DETOUR = 400;  // pixels a ring still owed costs
     const long air = airLeft < AIR_WARN ? static_cast<long>(AIR_WARN - airLeft) * 20 : 0;
-    const int owed = std::max(0, stars - (g.win ? 0 : g.stars));
-    long d = 0;
-    if (owed > 0) {
-        long best = -1;
-        for (int col = std::max(0, step / TILE); col < mapLength && best < 0; col++)
-            for (int row = 0; row < MAP_ROWS; row++)
-                if (ringAt(col, row)) {
-                    const long dd = distanceTo(col * TILE + 8, row * TILE + 8);
-                    if (best < 0 || dd < best) best = dd;
-                }
-        d = best < 0 ? 0 : best;
-    } else if (g.win) {
-        d = distanceTo((door / MAP_ROWS + 1) * TILE + 8, (door % MAP_ROWS + 1) * TILE + 8);
-    } else {
-        d = distanceTo(g.x + 8, g.y + 8);
+    long best = -1;
+    for (int m = std::max(0, g.pathFrom); m <= g.pathTo && m <= gold.winTurn; m += PATH_STEP) {
+        const size_t u = static_cast<size_t>(m);
+        const long owed = std::max(0, stars - gold.stars[u]);
+        const long d = std::labs(hero.x - gold.x[u]) + std::labs(hero.y - gold.y[u]) +
+                       2L * (g.pathTo - m) + owed * RING_DETOUR;
+        if (best < 0 || d < best) best = d;
     }
-    return -static_cast<long>(owed) * 100000L - d - air;
+    return -best - air;
 }
 
 constexpr int SEARCH_REACHED = 0, SEARCH_ALL_DIED = 1, SEARCH_GAVE_UP = 2;
@@ -296,6 +299,7 @@ struct SearchResult {
     int how;
     std::string cause;  // the death most continuations met (all died)
     int column;         // where the first of them died
+    bool ringsLost;     // gave up: every way left alive had left a ring behind for good
 };
 
 // A beam search of `width` states from the current world at turn `turn` for the goal.
@@ -311,6 +315,7 @@ SearchResult searchWidth(int turn, const Goal& g, int width) {
     std::map<std::string, int> causes;
     int deathColumn = -1;
     bool onlyDeaths = true;
+    int lostRings = 0;
     for (int t = turn; t < g.deadline; t += MOVE_FRAMES) {
         std::vector<State> cand;
         for (const State& s : beam) {
@@ -323,7 +328,7 @@ SearchResult searchWidth(int turn, const Goal& g, int width) {
                 const int r = playUntil(&at, t + MOVE_FRAMES, &g, -1, &cause);
                 if (r == RUN_WON || r == RUN_GOAL) {
                     stopInputs();
-                    return SearchResult{SEARCH_REACHED, "", -1};
+                    return SearchResult{SEARCH_REACHED, "", -1, false};
                 }
                 if (r == RUN_DIED) {
                     causes[cause.empty() ? "death" : cause]++;
@@ -332,6 +337,7 @@ SearchResult searchWidth(int turn, const Goal& g, int width) {
                 }
                 if (ringLost()) {
                     onlyDeaths = false;
+                    lostRings++;
                     continue;
                 }
                 cand.push_back(State{WorldSnapshot{}, held, rank(g)});
@@ -355,7 +361,8 @@ SearchResult searchWidth(int turn, const Goal& g, int width) {
         beam.swap(next);
     }
     stopInputs();
-    if (!beam.empty() || !onlyDeaths || causes.empty()) return SearchResult{SEARCH_GAVE_UP, "", -1};
+    if (!beam.empty() || !onlyDeaths || causes.empty())
+        return SearchResult{SEARCH_GAVE_UP, "", -1, beam.empty() && lostRings > 0};
     std::string worst;
     int most = 0;
     for (const auto& c : causes)
@@ -363,32 +370,37 @@ SearchResult searchWidth(int turn, const Goal& g, int width) {
             most = c.second;
             worst = c.first;
         }
-    return SearchResult{SEARCH_ALL_DIED, worst, deathColumn};
+    return SearchResult{SEARCH_ALL_DIED, worst, deathColumn, false};
 }
 
-// The search at -beam, and where it gives up with some way still open, once
-// more four times as wide: a narrow beam misses detours (a block to break,
-// a step back) that a wider one finds.
+// The search at -beam, and where it gives up with some way still open, again
+// four and sixteen times as wide: a narrow beam misses detours (a block to
+// break, a step back) that a wider one finds.
 SearchResult searchGoal(int turn, const Goal& g) {
     WorldSnapshot start;
     worldSave(&start);
-    const SearchResult s = searchWidth(turn, g, opt.beam);
-    if (s.how != SEARCH_GAVE_UP) return s;
-    worldRestore(start);
-    return searchWidth(turn, g, opt.beam * 4);
+    SearchResult s = searchWidth(turn, g, opt.beam);
+    for (int wider = 4; wider <= 16 && s.how == SEARCH_GAVE_UP; wider *= 4) {
+        worldRestore(start);
+        s = searchWidth(turn, g, opt.beam * wider);
+    }
+    return s;
 }
 
 // The goal `horizon` frames after turn t: the golden's state then, or the win.
 Goal goalAfter(int t, int horizon) {
     const int target = t + horizon;
+    constexpr int BEHIND = 120;  // turns of the golden's path before t the search may start from
     Goal g{};
     if (target >= gold.winTurn) {
         g.win = true;
         g.deadline = gold.winTurn + opt.slack;
+        g.pathTo = gold.winTurn;
     } else {
         const size_t k = static_cast<size_t>(target);
-        g = Goal{false, gold.x[k], gold.y[k], gold.stars[k], gold.lives[k], target + opt.slack};
+        g = Goal{false, gold.x[k], gold.y[k], gold.stars[k], gold.lives[k], target + opt.slack, 0, target};
     }
+    g.pathFrom = t - BEHIND;
     return g;
 }
 
@@ -400,14 +412,23 @@ struct Trial {
     bool byPlan;        // the golden's own inputs recovered
     std::string cause;  // for SEARCH_ALL_DIED
     int column;
+    bool ringsLost;     // for SEARCH_GAVE_UP: every way left alive had lost a ring for good
 };
+
+// The words that say why a search gave up.
+std::string gaveUpWhy(bool ringsLost, const Goal& g) {
+    if (ringsLost) return "every way on the search kept alive leaves a ring behind for good";
+    return g.win ? std::string("the search found no way to the exit in time")
+                 : "the search found no way to column " + std::to_string((g.x + 8) / TILE) + " in time";
+}
 
 Trial recover(const std::vector<uint8_t>& mistaken, int first, int handOver, const Goal& g) {
     int turn = restoreBefore(first, mistaken);
     std::string cause;
     int r = playUntil(&turn, handOver, &g, -1, &cause);
-    if (r == RUN_WON || r == RUN_GOAL) return Trial{SEARCH_REACHED, true, "", -1};
-    if (r == RUN_DIED) return Trial{SEARCH_ALL_DIED, false, cause + " (during the reaction delay)", (hero.x + 8) / TILE};
+    if (r == RUN_WON || r == RUN_GOAL) return Trial{SEARCH_REACHED, true, "", -1, false};
+    if (r == RUN_DIED)
+        return Trial{SEARCH_ALL_DIED, false, cause + " (during the reaction delay)", (hero.x + 8) / TILE, false};
     WorldSnapshot handed;
     worldSave(&handed);
     // The golden's own inputs from here on.
@@ -415,10 +436,10 @@ Trial recover(const std::vector<uint8_t>& mistaken, int first, int handOver, con
     playInputs(rest.data(), static_cast<int>(rest.size()));
     int t2 = turn;
     r = playUntil(&t2, g.deadline, &g, -1, nullptr);
-    if (r == RUN_WON || r == RUN_GOAL) return Trial{SEARCH_REACHED, true, "", -1};
+    if (r == RUN_WON || r == RUN_GOAL) return Trial{SEARCH_REACHED, true, "", -1, false};
     worldRestore(handed);
     const SearchResult s = searchGoal(turn, g);
-    return Trial{s.how, false, s.cause, s.column};
+    return Trial{s.how, false, s.cause, s.column, s.ringsLost};
 }
 
 std::string keyText(int held) { return replayActionLetters(held); }
@@ -482,10 +503,9 @@ void recoveryMeasure(Figures* f) {
                             play, play / 60.0, columnAt(static_cast<int>(c)), keyText(gold.inputs[c - 1]).c_str(),
                             keyText(gold.inputs[c]).c_str(), m.what, m.shift, tr.cause.c_str(), tr.column);
             } else {
-                std::printf("  not recovered frame %d (%.1f s) column %d: %s -> %s %s %+d: the search found no way to "
-                            "column %d in time\n",
-                            play, play / 60.0, columnAt(static_cast<int>(c)), keyText(gold.inputs[c - 1]).c_str(),
-                            keyText(gold.inputs[c]).c_str(), m.what, m.shift, g.win ? -1 : (g.x + 8) / TILE);
+                std::printf("  not recovered frame %d (%.1f s) column %d: %s -> %s %s %+d: %s\n", play, play / 60.0,
+                            columnAt(static_cast<int>(c)), keyText(gold.inputs[c - 1]).c_str(),
+                            keyText(gold.inputs[c]).c_str(), m.what, m.shift, gaveUpWhy(tr.ringsLost, g).c_str());
             }
         }
         f->trials += tried;
@@ -499,11 +519,11 @@ void recoveryMeasure(Figures* f) {
                 f->samples ? 100.0 * f->samplesAll / f->samples : 0.0, f->definitive, f->definitiveSmall);
 }
 
-// Whether the inputs win from the golden's world at `first`, others unchanged.
-bool winsFrom(const std::vector<uint8_t>& inputs, int first, int sameAfter) {
+// Whether the hero lives through the inputs, from the golden's world at
+// `first`, to the win or to the end of the inputs.
+bool livesFrom(const std::vector<uint8_t>& inputs, int first, int sameAfter) {
     int turn = restoreBefore(first, inputs);
-    const int r = playUntil(&turn, static_cast<int>(inputs.size()), nullptr, sameAfter, nullptr);
-    return r == RUN_WON || r == RUN_CONVERGED;
+    return playUntil(&turn, static_cast<int>(inputs.size()), nullptr, sameAfter, nullptr) != RUN_DIED;
 }
 
 void windowMeasure(Figures* f) {
@@ -520,7 +540,7 @@ void windowMeasure(Figures* f) {
                 hiBound = true;
                 break;
             }
-            if (!winsFrom(moved, c, c + d)) break;
+            if (!livesFrom(moved, c, c + d)) break;
             hi = d;
         }
         for (int d = 1; d <= opt.window; d++) {
@@ -529,7 +549,7 @@ void windowMeasure(Figures* f) {
                 loBound = true;
                 break;
             }
-            if (!winsFrom(moved, c - d, c)) break;
+            if (!livesFrom(moved, c - d, c)) break;
             lo = -d;
         }
         const int width = hi - lo + 1;
@@ -590,9 +610,11 @@ void waitMeasure(Figures* f) {
         const SearchResult s = searchGoal(turn, late);
         if (s.how == SEARCH_REACHED) continue;
         f->waitsFailed++;
-        std::printf("  WAIT %s frame %d (%.1f s) column %d%s%s\n",
+        std::printf("  WAIT %s frame %d (%.1f s) column %d: %s\n",
                     s.how == SEARCH_ALL_DIED ? "DEFINITIVE" : "not recovered", i - gold.playStart, playSeconds(i),
-                    columnAt(i), s.how == SEARCH_ALL_DIED ? ": every continuation dies: " : "", s.cause.c_str());
+                    columnAt(i),
+                    s.how == SEARCH_ALL_DIED ? ("every continuation dies: " + s.cause).c_str()
+                                             : gaveUpWhy(s.ringsLost, late).c_str());
     }
     std::printf("waits: %d tried, %d not recovered\n", f->waitsTried, f->waitsFailed);
 }
@@ -626,9 +648,8 @@ void runProbe(Figures* f, const char* what, int first, const std::vector<int>& p
         return;
     }
     f->probesStuck++;
-    std::printf("  STUCK? probe %s at frame %d (%.1f s) column %d: the hero lives, the search finds no way to "
-                "column %d\n",
-                what, first - gold.playStart, playSeconds(first), col, g.win ? -1 : (g.x + 8) / TILE);
+    std::printf("  STUCK? probe %s at frame %d (%.1f s) column %d: the hero lives; %s\n", what,
+                first - gold.playStart, playSeconds(first), col, gaveUpWhy(s.ringsLost, g).c_str());
 }
 
 void probeMeasure(Figures* f) {
@@ -684,21 +705,14 @@ void probeMeasure(Figures* f) {
                 continue;
             }
             f->probesStuck++;
-            std::printf("  STUCK? drop at frame %d (%.1f s) column %d taken %s: the hero lives, the search finds no way "
-                        "to column %d\n",
+            std::printf("  STUCK? drop at frame %d (%.1f s) column %d taken %s: the hero lives; %s\n",
                         i - gold.playStart, playSeconds(i), columnAt(i), d < 0 ? "early" : "late",
-                        g.win ? -1 : (g.x + 8) / TILE);
+                        gaveUpWhy(tr.ringsLost, g).c_str());
         }
         i = land;
     }
     std::printf("probes: %d run, %d where the hero lives without a way on found, %d where he dies\n", f->probesTried,
                 f->probesStuck, f->probesDied);
-}
-
-int levelNumberOf(const std::string& name) {
-    for (int i = 0; i < LEVEL_COUNT; i++)
-        if (name == levelNames[i]) return i;
-    return -1;
 }
 
 std::string fixed(double v, int decimals) {
@@ -794,8 +808,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (opt.probes) probeMeasure(&f);
         std::fflush(stdout);
-        const int n = levelNumberOf(gold.name);
-        std::string row = "| " + std::to_string(n) + " | " + std::to_string(gold.columns) + " | " +
+        std::string row = "| " + std::to_string(gold.level) + " | " + std::to_string(gold.columns) + " | " +
                           std::to_string(gold.rings) + " | " + fixed(seconds, 1) + " s | ";
         row += gold.checkpointTurn >= 0 ? std::to_string(gold.checkpointTurn - gold.playStart) + " (" +
                                               fixed(playSeconds(gold.checkpointTurn), 1) + " s)"

@@ -120,6 +120,20 @@ TEST(EditorSession, OpenEditSaveTestPlayTheWinAndCloseThroughTheEventLoop) {
     EXPECT_EQ(replay.level, 2);  // the level's name is that of level 2
     EXPECT_EQ(replayPlay(replay, path.c_str()).outcome, OUTCOME_WON);
 
+    // From the column under the pointer: the rings behind it do not count.
+    const std::vector<int> shortRun = runRight(100);
+    playInputs(shortRun.data(), static_cast<int>(shortRun.size()));
+    SDL_Event move = {};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 10 * 16 + 8;
+    move.motion.y = 10 * 16 + 8;
+    push(move);
+    key(SDLK_F6);
+    ASSERT_EQ(editorLoop(), 0);
+    stopInputs();
+    EXPECT_EQ(editorTestOutcome, TEST_WON) << editorMessage;
+    EXPECT_EQ(stars, 0);
+
     // An edit left unsaved: closing asks, and discarding leaves the file alone.
     key(SDLK_z, KMOD_LCTRL);  // the ring goes again
     key(SDLK_q, KMOD_LCTRL);
@@ -145,6 +159,17 @@ TEST(EditorSession, ABrokenFileOpensNothingInTheEditorOrTheGame) {
     out.clear();
     EXPECT_EQ(runCommand(env + builtProgram("kwelt3") + " -level " + dir + "/missing.bin 2>&1", &out), 1);
     EXPECT_NE(out.find("missing.bin: cannot read the file"), std::string::npos) << out;
+}
+
+TEST(EditorSession, TheReplayToolChecksTheReplayOfALevelSource) {
+    const std::string fixtures = sourceDir() + "/tests/fixtures/editor/";
+    std::string out;
+    EXPECT_EQ(runCommand("cd " + buildDir() + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                             builtProgram("replay") + " verify -map " + fixtures + "meadow.txt " + fixtures +
+                             "meadow.rpl 2>&1",
+                         &out),
+              0);
+    EXPECT_NE(out.find("meadow: won with all rings (3)"), std::string::npos) << out;
 }
 
 // kwelt3 -level: one level from its source, straight into play, its own

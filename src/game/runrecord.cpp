@@ -107,6 +107,9 @@ void finish(bool won)
     if (recording.inputs.empty())
         return;
     const RunResult result = {won ? 1 : 0, score - entryScore, static_cast<int>(recording.inputs.size())};
+    // Another game of the same player may be finishing a run too: the list
+    // of bests is read, changed and written under the shared lock.
+    lockPlayerFiles();
     std::string why;
     bool ok = saveReplay("last", &why);
     if (ok)
@@ -121,6 +124,7 @@ void finish(bool won)
             why = "cannot write the list of best runs";
         }
     }
+    unlockPlayerFiles();
     if (ok)
         recordWarned = 0;
     else
@@ -129,6 +133,8 @@ void finish(bool won)
 
 bool start()
 {
+    if (userFilesOff)
+        return false;  // no player, no record of the player's runs
     std::vector<uint8_t> bytes;
     int size = 0;
     unsigned char* data = levelFileOverride != nullptr ? loadBINFile(levelFileOverride, &size)

@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "game/level.h"
 #include "gfx/gfx_sdl.h"
+#include "store/userfiles.h"
 #include "store/winrga.h"
 
 namespace {
@@ -42,6 +43,7 @@ uint64_t nextRandom(uint64_t* state) {
 }  // namespace
 
 bool hostOpen(const char* dataDir, bool window, int scale, std::string* why) {
+    userFilesOff = 1;  // a tool plays for no player: it leaves no player's files where it runs
     if (!window) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);

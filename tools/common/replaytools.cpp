@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "game/level.h"
 #include "gfx/gfx_sdl.h"
+#include "store/userfiles.h"
 #include "store/winrga.h"
 
 namespace {
@@ -43,6 +44,9 @@ uint64_t nextRandom(uint64_t* state) {
 }  // namespace
 
 bool hostOpen(const char* dataDir, bool window, int scale, std::string* why) {
+    // A tool plays for no player: it neither reads nor writes the player's files,
+    // and anything else the game writes lands in a private folder.
+    userFilesOff = 1;
     usePrivateUserFolder();
     if (!window) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -34,23 +34,31 @@ foreach(size ${KWELT3_ICON_SIZES})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${ICON_FILES})
 
-# The menu entry names the installed program by its full path and starts it
+# The menu entries (the game's, the level editor's) name the installed program by its full path and starts it
 # in its data folder, so it runs whatever the desktop's search path and
 # working directory are; the paths are those of the prefix actually
 # installed to (`--prefix` may differ from the configured one).
-install(CODE "
-  set(KWELT3_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  set(KWELT3_SHAREDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/kwelt3\")
-  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/kwelt3.desktop\")
-  file(READ \"${CMAKE_SOURCE_DIR}/dist/kwelt3.desktop.in\" text)
-  string(CONFIGURE \"\${text}\" text @ONLY)
-  message(STATUS \"Installing: \${entry}\")
-  file(WRITE \"\${entry}\" \"\${text}\")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
-")
+foreach(program kwelt3 kwelt3-edit)
+  install(CODE "
+    set(KWELT3_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(KWELT3_SHAREDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/kwelt3\")
+    set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${program}.desktop\")
+    file(READ \"${CMAKE_SOURCE_DIR}/dist/${program}.desktop.in\" text)
+    string(CONFIGURE \"\${text}\" text @ONLY)
+    message(STATUS \"Installing: \${entry}\")
+    file(WRITE \"\${entry}\" \"\${text}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
+  ")
+endforeach()
 
 # The replay tool, for watching and checking one's own runs (lastNN.rpl,
 # bestNN.rpl in the per-user folder), under a name of the game's own.
 if(TARGET replay)
   install(PROGRAMS $<TARGET_FILE:replay> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME kwelt3-replay)
+endif()
+
+# The level editor, with its own menu entry above and its own section in the
+# manual page.
+if(TARGET kwelt3-edit)
+  install(PROGRAMS $<TARGET_FILE:kwelt3-edit> DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -75,11 +75,14 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooks)
         "share/man/man6/kwelt3.6",
         "share/applications/kwelt3.desktop",
         "bin/kwelt3-replay",
+        "bin/kwelt3-edit",
+        "share/applications/kwelt3-edit.desktop",
     };
     for (const char* f : files)
         EXPECT_TRUE(isFile(p + "/" + f)) << f;
     EXPECT_EQ(access((p + "/bin/kwelt3").c_str(), X_OK), 0);
     EXPECT_EQ(access((p + "/bin/kwelt3-replay").c_str(), X_OK), 0);
+    EXPECT_EQ(access((p + "/bin/kwelt3-edit").c_str(), X_OK), 0);
 }
 
 TEST(Install, TheInstalledReplayToolReadsAPlayersReplay)
@@ -161,11 +164,16 @@ TEST(Install, MenuEntryStartsTheInstalledGameAndPassesTheValidator)
     EXPECT_NE(text.find("\nPath=" + p + "/share/kwelt3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=kwelt3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Categories=Game;"), std::string::npos) << text;
+    const std::string editor = p + "/share/applications/kwelt3-edit.desktop";
+    EXPECT_NE(readText(editor).find("Exec=\"" + p + "/bin/kwelt3-edit\" -x2 %f\n"), std::string::npos)
+        << readText(editor);
     if (!haveProgram("desktop-file-validate"))
         GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
-    std::string out;
-    EXPECT_EQ(runCommand("desktop-file-validate '" + entry + "' 2>&1", &out), 0) << out;
-    EXPECT_EQ(out, "");
+    for (const std::string& e : {entry, editor}) {
+        std::string out;
+        EXPECT_EQ(runCommand("desktop-file-validate '" + e + "' 2>&1", &out), 0) << out;
+        EXPECT_EQ(out, "");
+    }
 }
 
 TEST(Install, ManualPageRendersWithoutWarnings)
@@ -179,7 +187,8 @@ TEST(Install, ManualPageRendersWithoutWarnings)
     EXPECT_EQ(err, "");
     const std::string shown = readText("man.out");
     for (const char* part : {"NAME", "SYNOPSIS", "OPTIONS", "CONTROLS", "FILES", "-s2x", "kwelt3.cfg",
-                             "hiscores.dat", "savegame.dat", "XDG_CONFIG_HOME", "F12"})
+                             "hiscores.dat", "savegame.dat", "XDG_CONFIG_HOME", "F12", "-level FILE",
+                             "LEVEL EDITOR", "kwelt3-edit"})
         EXPECT_NE(shown.find(part), std::string::npos) << part;
 }
 

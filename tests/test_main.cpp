@@ -79,9 +79,10 @@ const char* const EXPECTED_HELP =
     "-aa : zoom with antialiasing\n"
     "-b16 : 16 bits video mode\n"
     "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)\n"
+    "-level FILE : play one level file (a level source .txt or a .bin) and end\n"
     "-h : help\n";
 
-TEST(CommandLine, HelpPrintsTheTenLinesAndExitsBeforeSdl)
+TEST(CommandLine, HelpPrintsItsLinesAndExitsBeforeSdl)
 {
     // A video driver that does not exist makes any SDL start-up fail, so a
     // clean exit with the help text proves SDL was never touched.

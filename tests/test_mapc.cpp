@@ -138,8 +138,8 @@ TEST(LevelChecks, EveryUnsoundLevelIsRefused) {
         {"door cells wrong", 24, {{{22, 10}, '.'}}, LevelRole::Played, "not 27 28 over 47 48"},
         {"no start", 24, {{{1, 10}, '.'}}, LevelRole::Played, "no hero start marker"},
         {"start in the title", 24, {}, LevelRole::Title, "no start marker"},
-        {"block without image", 24, {{{4, 4}, 'Z'}}, LevelRole::Played, "block 250 at column 4 row 4 has no image"},
-        {"hidden marker", 24, {{{4, 4}, 'H'}}, LevelRole::Played, "block 240 at column 4 row 4"},
+        {"block without image", 24, {{{4, 4}, 'Z'}}, LevelRole::Played, "column 4, row 4: block 250 has no image"},
+        {"hidden marker", 24, {{{4, 4}, 'H'}}, LevelRole::Played, "column 4, row 4: block 240"},
     };
     Legend legend = sharedLegend();
     legend.block['Z'] = 250;
@@ -227,10 +227,10 @@ TEST(LevelChecks, AMapPassesOnlyWhenEveryRestartLoads) {
          "no exit door"},
         {"ring behind the start, door past the platforms, flag before the ring",
          {{{2, 10}, 'F'}},
-         "the ring at column 3 row 8 counts on a restart at column 2"},
+         "column 3, row 8: the ring counts on a restart at column 2"},
         {"ring behind the start, door past the platforms, flag in the ring's column",
          {{{3, 10}, 'F'}},
-         "the ring at column 3 row 8 counts on a restart at column 3"},
+         "column 3, row 8: the ring counts on a restart at column 3"},
         {"the same with the flag two columns past the ring", {{{5, 10}, 'F'}}, ""},
         {"the same with no flag", {}, ""},
         {"a ring after the platforms is never seen", {{{3, 8}, '.'}, {{30, 8}, 'o'}, {{2, 10}, 'F'}}, ""},

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/debug.h"
 #include "app/screen.h"
@@ -17,10 +20,13 @@
 #include "game/defines.h"
 #include "game/game.h"
 #include "game/level.h"
+#include "game/runrecord.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
 #include "store/config.h"
 #include "store/hiscores.h"
+#include "store/levelsource.h"
+#include "store/replay.h"
 #include "store/userdir.h"
 #include "store/winrga.h"
 
@@ -31,6 +37,7 @@ int _mus_volume_100_ = 100;
 int _sfx_volume_100_ = 80;
 int _mus_volume_ = 128;
 int _sfx_volume_ = 102;
+const char* levelArgument = nullptr;
 
 const char* const HELP_TEXT =
     "-w : window mode (not fullscreen)\n"
@@ -42,6 +49,7 @@ const char* const HELP_TEXT =
     "-aa : zoom with antialiasing\n"
     "-b16 : 16 bits video mode\n"
     "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)\n"
+    "-level FILE : play one level file (a level source .txt or a .bin) and end\n"
     "-h : help\n";
 
 int userFolderWarned = 0;
@@ -147,6 +155,8 @@ int parseCommandLine(int argc, char** argv, int* testMode)
             fs = 0;
             bpp = 16;
             *testMode = 1;
+        } else if (std::strcmp(arg, "-level") == 0 && i + 1 < argc) {
+            levelArgument = argv[++i];
         } else if (std::strcmp(arg, "-h") == 0) {
             std::fputs(HELP_TEXT, stdout);
             std::fflush(stdout);
@@ -157,6 +167,60 @@ int parseCommandLine(int argc, char** argv, int* testMode)
         ScalingMethod = 1;  // full screen always runs at 640 x 480 through a filter
     return 0;
 }
+
+namespace {
+
+std::vector<uint8_t> levelArgumentBytes;  // the level of "-level FILE"
+LevelChoice levelArgumentChoice = {NO_CHOICE, NO_CHOICE};
+std::string levelArgumentName;            // the replay's name for it
+std::string levelArgumentReplay;          // where its run is recorded
+
+// A replay name (at most 15 of a-z, 0-9, '_', '-') from a file's base name.
+std::string replayNameOf(const char* path)
+{
+    std::string base = path;
+    const size_t slash = base.find_last_of('/');
+    if (slash != std::string::npos)
+        base = base.substr(slash + 1);
+    const size_t dot = base.find('.');
+    if (dot != std::string::npos)
+        base = base.substr(0, dot);
+    std::string name;
+    for (char c : base) {
+        const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.size() < REPLAY_NAME_LEN - 1)
+            name += (std::isalnum(static_cast<unsigned char>(l)) || l == '-') ? l : '_';
+    }
+    return name.empty() ? "level" : name;
+}
+
+void checkLevelArgument()
+{
+    std::string why;
+    if (!readLevelFile(levelArgument, &levelArgumentBytes, &levelArgumentChoice, &why)) {
+        const std::string what = std::string("Cannot play the level ") + levelArgument;
+        error(what.c_str(), why.c_str());
+    }
+}
+
+// The one-level game of "-level FILE": its run is recorded as
+// "level-NAME.rpl" in the player's folder, a replay of that file.
+void playLevelArgument()
+{
+    levelArgumentName = replayNameOf(levelArgument);
+    levelArgumentReplay = filename(configFolder, ("level-" + levelArgumentName).c_str(), "rpl");
+    levelBytesOverride = &levelArgumentBytes;
+    levelTuneOverride = tuneOfChoice(levelArgumentChoice);
+    recordName = levelArgumentName.c_str();
+    recordPath = levelArgumentReplay.c_str();
+    runOneLevel(levelArgumentChoice.level);
+    if (lastRecording().inputs.empty())
+        return;
+    std::printf("kwelt3: the run is recorded in %s (kwelt3-replay verify -map %s %s)\n", levelArgumentReplay.c_str(),
+                levelArgument, levelArgumentReplay.c_str());
+}
+
+}  // namespace
 
 int gameMain(int argc, char** argv)
 {
@@ -204,12 +268,17 @@ int gameMain(int argc, char** argv)
     Mix_Volume(-1, _sfx_volume_);
     MP_VolumeMusic(_mus_volume_);
     done = 0;
+    if (levelArgument != nullptr)
+        checkLevelArgument();  // before any screen: a level that will not load ends here
     if (testMode)
         currentScreen = gameScreen;
-    runScreens();
+    if (levelArgument == nullptr)
+        runScreens();
     background = loadGFX("back", 0, 0, 0, 0);
     loadHiscores();
-    if (quitPending() == 0)
+    if (quitPending() == 0 && levelArgument != nullptr)
+        playLevelArgument();
+    else if (quitPending() == 0)
         run(testMode);
     return exitGame();
 }

@@ -28,6 +28,7 @@
 #include "common/filewriters.h"
 #include "common/pngwrite.h"
 #include "common/replaytools.h"
+#include "common/toolfiles.h"
 #include "app/main.h"
 #include "audio/sound.h"
 #include "game/game.h"
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
     Mix_AllocateChannels(16);
     openArchives();
     loadSpriteFont();
+    usePrivateUserFolder();
     std::string replayLevel;
     if (replayFile != nullptr) {
         Replay replay;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "common/musicmeasure.h"
 #include "store/winrga.h"
 #include "support_paths.h"
 
@@ -31,7 +32,7 @@ constexpr double CLIP_MARGIN_DB = -1.0;          // peaks stay below this
 constexpr double AUDIBLE_DB = -30.0;             // a tune's RMS is above this
 constexpr double SILENT_DB = -60.0;              // a 5 ms block this quiet is a gap
 constexpr double QUIET_WINDOW_DB = -45.0;        // no half second of a loop this quiet
-constexpr double LOUDNESS_SPREAD_DB = 3.0;
+constexpr double LOUDNESS_SPREAD_LU = 3.5;       // BS.1770 integrated loudness, loudest to quietest
 constexpr double SEAM_JUMP_DB = 8.0;             // level change across the seam, 250 ms each side
 
 double dbfs(double rms) { return rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -200.0; }
@@ -85,10 +86,9 @@ protected:
         mp_music = nullptr;
     }
 
-    // A looping tune's first play, then `after` seconds more. The first play
-    // is read from the renderer in the buffers the hook would read it in, so
-    // its end is found exactly; from the buffer in which it ends on, the
-    // game's hook renders, rewinding the tune as it does in the game.
+    // A looping tune's first play, then `after` seconds more, through the
+    // game's hook. The length of one play, up to where its last row ends, is
+    // read from the renderer first.
     static Take acrossTheSeam(int index, double after)
     {
         Take take;
@@ -96,18 +96,13 @@ protected:
         EXPECT_NE(module, nullptr) << musix[index];
         if (module == nullptr)
             return take;
-        MP_PlayMusic(module, MP_LOOP_FOREVER);
         std::vector<int16_t> buffer(BUFFER_FRAMES * 2);
+        bool ended = false;
+        while (!ended && take.playFrames < framesOf(MAX_SECONDS))
+            take.playFrames += static_cast<size_t>(MP_ReadSong(module, buffer.data(), BUFFER_FRAMES, &ended));
+        MP_PlayMusic(module, MP_LOOP_FOREVER);
         auto* bytes = reinterpret_cast<Uint8*>(buffer.data());
-        while (take.playFrames == 0 && take.samples.size() < framesOf(MAX_SECONDS) * 2) {
-            const int n = ModPlug_Read(module, bytes, BUFFER_BYTES);
-            if (n < BUFFER_BYTES) {
-                take.playFrames = take.samples.size() / 2 + static_cast<size_t>(std::max(n, 0)) / 4;
-                MP_HookMusic(module, bytes + std::max(n, 0), BUFFER_BYTES - std::max(n, 0));
-            }
-            take.samples.insert(take.samples.end(), buffer.begin(), buffer.end());
-        }
-        for (size_t done = 0; done < framesOf(after); done += BUFFER_FRAMES) {
+        while (take.samples.size() < (take.playFrames + framesOf(after)) * 2) {
             MP_HookMusic(module, bytes, BUFFER_BYTES);
             take.samples.insert(take.samples.end(), buffer.begin(), buffer.end());
         }
@@ -148,6 +143,8 @@ size_t audibleFrames(const std::vector<int16_t>& s)
 TEST_F(Music, EveryTunePlaysAudiblyWithoutClippingAtOneLoudness)
 {
     double quietest = 0, loudest = -200;
+    const char* quietestName = "";
+    const char* loudestName = "";
     for (int index = 0; index < MUSIC_COUNT; index++) {
         SCOPED_TRACE(musix[index]);
         const bool loops = index < LEVEL_TUNES;
@@ -156,8 +153,18 @@ TEST_F(Music, EveryTunePlaysAudiblyWithoutClippingAtOneLoudness)
         const double rms = levelDb(take.samples, 0, take.playFrames);
         EXPECT_GT(rms, AUDIBLE_DB);
         EXPECT_LT(peakDb(take.samples, take.playFrames), CLIP_MARGIN_DB);
-        quietest = std::min(quietest, rms);
-        loudest = std::max(loudest, rms);
+        // Loudness as people hear it (BS.1770), not RMS, which a bass-heavy
+        // tune or a long ring-out would tilt.
+        const std::vector<int16_t> play(take.samples.begin(), take.samples.begin() + static_cast<long>(take.playFrames * 2));
+        const double lufs = integratedLoudness(play, RATE);
+        if (lufs < quietest) {
+            quietest = lufs;
+            quietestName = musix[index];
+        }
+        if (lufs > loudest) {
+            loudest = lufs;
+            loudestName = musix[index];
+        }
         if (!loops)
             continue;
         // No stretch of a looping tune falls silent.
@@ -165,7 +172,8 @@ TEST_F(Music, EveryTunePlaysAudiblyWithoutClippingAtOneLoudness)
         for (size_t at = 0; at + half <= take.playFrames; at += half)
             ASSERT_GT(levelDb(take.samples, at, at + half), QUIET_WINDOW_DB) << "at " << at / double(RATE) << " s";
     }
-    EXPECT_LE(loudest - quietest, LOUDNESS_SPREAD_DB) << "loudest " << loudest << " dBFS, quietest " << quietest;
+    EXPECT_LE(loudest - quietest, LOUDNESS_SPREAD_LU)
+        << "loudest " << loudestName << " " << loudest << " LUFS, quietest " << quietestName << " " << quietest;
 }
 
 TEST_F(Music, LevelTunesRestartAtTheirEndWithoutAGapOrAJump)
@@ -193,9 +201,10 @@ TEST_F(Music, LevelTunesRestartAtTheirEndWithoutAGapOrAJump)
         EXPECT_LT(std::fabs(after - before), SEAM_JUMP_DB) << before << " dBFS before, " << after << " after";
 
         // The second play is the first again, at the same speed: its first
-        // second matches the tune's first second.
+        // second matches the tune's first second, once the release of the
+        // notes that sounded at the end (100 ms) has died away.
         double energy = 0, difference = 0;
-        for (size_t i = 0; i < framesOf(1.0) * 2; i++) {
+        for (size_t i = framesOf(0.1) * 2; i < framesOf(1.0) * 2; i++) {
             const double a = take.samples[i], b = take.samples[seam * 2 + i];
             energy += a * a;
             difference += (a - b) * (a - b);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/filewriters.h"
+#include "common/modwriter.h"
 #include "common/sfxsynth.h"
 #include "store/winrga.h"
 #include "support_paths.h"
@@ -178,6 +179,54 @@ TEST(SfxBalance, EffectsSitWithinAFewDecibelsOfEachOther)
     }
 }
 
+// An offset under a sound takes headroom and, since levelling counts it,
+// pushes what is heard down. Every effect and every instrument of every
+// score must sit centred; a looping instrument is judged on its loop, which
+// is what a held note plays for ever.
+TEST(SfxCentre, EveryEffectAndEveryScoreInstrumentIsFreeOfOffset)
+{
+    constexpr double EFFECT_BOUND = 0.01;    // |mean| as a fraction of full scale
+    constexpr double ONE_SHOT_BOUND = 0.01;
+    constexpr double LOOP_BOUND = 0.0025;
+    for (const EffectLimit& e : EFFECTS) {
+        const std::vector<int16_t> s = renderSfx(loadPatch(e.name));
+        double sum = 0;
+        for (int16_t v : s)
+            sum += v;
+        EXPECT_LE(std::fabs(sum / s.size() / 32768.0), EFFECT_BOUND) << e.name;
+    }
+    std::vector<std::string> scores = {"example"};
+    const std::string list = readText(sourceDir() + "/cmake/data/music.cmake");
+    for (const char* tune : {"0.kwelt3-title", "1.labyrinth", "2.anctemple", "3.happytimes", "4.almostthere",
+                             "5.risingsun", "6.deepwildness", "7.thechallenge", "8.twinrainbow", "9.yist",
+                             "10.tastyflowers", "x.levelcomplete", "y.jingle"}) {
+        EXPECT_NE(list.find(tune), std::string::npos) << tune << " is no longer a shipped tune";
+        scores.push_back(tune);
+    }
+    int instruments = 0;
+    for (const std::string& score : scores) {
+        ModSong song;
+        std::string why;
+        ASSERT_TRUE(parseScore(readText(sourceDir() + "/assets/music/" + score + ".txt"), song, &why))
+            << score << ": " << why;
+        for (int i = 0; i < MOD_SAMPLES; i++) {
+            const ModSample& sample = song.samples[i];
+            if (sample.data.empty())
+                continue;
+            instruments++;
+            const bool looped = sample.loopLength > 0;
+            const size_t from = looped ? static_cast<size_t>(sample.loopStart) : 0;
+            const size_t to = looped ? from + static_cast<size_t>(sample.loopLength) : sample.data.size();
+            double sum = 0;
+            for (size_t k = from; k < to; k++)
+                sum += sample.data[k];
+            EXPECT_LE(std::fabs(sum / static_cast<double>(to - from) / 128.0), looped ? LOOP_BOUND : ONE_SHOT_BOUND)
+                << score << ", instrument " << i + 1 << " " << sample.name;
+        }
+    }
+    EXPECT_GT(instruments, 13 * 3) << "the scores were not read";
+}
+
 // --- The synthesiser on small patches whose result is known ---
 
 std::vector<int16_t> render(const std::string& text)
@@ -305,8 +354,10 @@ TEST(SfxSynth, RepeatsPlaceCopiesAtTheirInterval)
     int first = windowPeak(0.0, 0.02);
     int second = windowPeak(0.1, 0.12);
     int third = windowPeak(0.2, 0.22);
-    EXPECT_EQ(windowPeak(0.03, 0.09), 0);
-    EXPECT_EQ(windowPeak(0.13, 0.19), 0);
+    // Between the copies only the settling of the offset filter is left, a
+    // trace 40 dB under the copy.
+    EXPECT_LE(windowPeak(0.03, 0.09), first / 100);
+    EXPECT_LE(windowPeak(0.13, 0.19), first / 100);
     EXPECT_NEAR(second / static_cast<double>(first), 0.501, 0.01);
     EXPECT_NEAR(third / static_cast<double>(second), 0.501, 0.01);
 }
@@ -367,6 +418,34 @@ TEST(SfxSynth, PluckedStringRingsAtItsPitchAndDiesAway)
     EXPECT_GT(toneLevel(bright, 11025, 13230, 220.0 * 8), 2.0 * toneLevel(dull, 11025, 13230, 220.0 * 8));
     // The burst comes from the seed, so a patch renders the same every time.
     EXPECT_EQ(dull, render("layer\n wave pluck 0\n length 1\n freq 220\n"));
+}
+
+// The waves most prone to an offset: a narrow pulse under a short envelope
+// (its offset would follow the envelope as a thump) and a plucked string
+// (its noise burst has an average of its own). Both stay centred in every
+// 20 ms stretch.
+TEST(SfxSynth, PulsesAndPlucksStayCentredWhileTheyPlay)
+{
+    const char* const patches[] = {
+        "fade 0\nlayer\n wave square 0.1\n length 0.6\n freq 220\n env adsr 0.01 0.1 0.5 0.2\n",
+        "fade 0\nlayer\n wave square 0.125\n length 0.3\n freq 130\n env exp 0.005 0.05\n repeat 3 0.1\n",
+        "layer\n wave pluck 0.3\n length 0.8\n freq 110\n",
+        "layer\n wave pluck 0.9\n length 0.8\n freq 330\n chord 0 4 7\n",
+    };
+    const size_t window = 441;
+    for (const char* text : patches) {
+        SCOPED_TRACE(text);
+        const std::vector<int16_t> s = render(text);
+        int peak = 1;
+        for (int16_t v : s)
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        for (size_t at = 0; at + window <= s.size(); at += window) {
+            double sum = 0;
+            for (size_t i = at; i < at + window; i++)
+                sum += s[i];
+            ASSERT_LE(std::fabs(sum / window), 0.05 * peak) << "offset at " << at / 22050.0 << " s";
+        }
+    }
 }
 
 TEST(SfxSynth, ChordSoundsEveryNoteOfTheLayer)

@@ -28,8 +28,9 @@ constexpr uint8_t GARBAGE = 0x55;                // pre-fill that the hook must 
 
 // A minimal four-channel ProTracker module: one pattern in the order list,
 // one looped square-wave sample struck on the first row, speed 1 and a pattern
-// break on row 3, so the whole tune lasts four ticks.
-std::vector<uint8_t> tinyModule()
+// break on row 3, so the whole tune lasts four ticks (or four rows of
+// `speed` ticks).
+std::vector<uint8_t> tinyModule(int speed = 1)
 {
     constexpr int HEADER = 1084;
     constexpr int PATTERN = 64 * 4 * 4;
@@ -64,7 +65,7 @@ std::vector<uint8_t> tinyModule()
         c[3] = static_cast<uint8_t>(param);
     };
     cell(0, 0, 1, 428, 0x0, 0);     // C-2 on the square wave
-    cell(0, 1, 0, 0, 0xF, 1);       // speed 1: one tick per row
+    cell(0, 1, 0, 0, 0xF, speed);   // speed 1: one tick per row
     cell(3, 0, 0, 0, 0xD, 0);       // pattern break: the song ends after row 3
 
     uint8_t* wave = &mod[HEADER + PATTERN];
@@ -73,9 +74,9 @@ std::vector<uint8_t> tinyModule()
     return mod;
 }
 
-ModPlugFile* newModule()
+ModPlugFile* newModule(int speed = 1)
 {
-    const std::vector<uint8_t> bytes = tinyModule();
+    const std::vector<uint8_t> bytes = tinyModule(speed);
     return ModPlug_Load(bytes.data(), static_cast<int>(bytes.size()));
 }
 
@@ -176,28 +177,27 @@ protected:
         return out;
     }
 
-    // Bytes one play of the tune renders, measured with the player's settings.
-    // libmodplug completes the buffer in which a tune ends (with its short
-    // fade-out) and reports the end as an empty read of the next one.
-    static size_t tuneBytes()
+    // Bytes of one play of the tune, up to where its last row ends, as the
+    // player renders it.
+    static size_t tuneBytes(int speed = 1)
     {
         // Starting a module applies the player's settings to the renderer;
         // the probe is then taken off the hook and read directly.
-        ModPlugFile* probe = newModule();
+        ModPlugFile* probe = newModule(speed);
         MP_PlayMusic(probe, 1);
         Mix_HookMusic(nullptr, nullptr);
         mp_music = nullptr;
-        size_t total = 0;
-        std::vector<uint8_t> chunk(BUFFER_BYTES);
-        for (;;) {
-            const int n = ModPlug_Read(probe, chunk.data(), BUFFER_BYTES);
-            total += static_cast<size_t>(n);
-            if (n < BUFFER_BYTES)
-                break;
-        }
+        size_t frames = 0;
+        std::vector<int16_t> chunk(BUFFER_FRAMES * 2);
+        bool ended = false;
+        while (!ended && frames < 100u * RATE)
+            frames += static_cast<size_t>(MP_ReadSong(probe, chunk.data(), BUFFER_FRAMES, &ended));
         ModPlug_Unload(probe);
-        return total;
+        return frames * 4;
     }
+
+    // libmodplug's release of the notes sounding at the end: 100 ms.
+    static constexpr size_t RELEASE_BYTES = RATE / 10 * 4;
 
     std::vector<ModPlugFile*> modules;
     static bool mixerOpen;
@@ -205,8 +205,14 @@ protected:
 
 bool Audio::mixerOpen = false;
 
-TEST_F(Audio, OpeningRemembersTheRequestedFormat)
+TEST_F(Audio, OpeningRemembersTheFormatTheDeviceGranted)
 {
+    int rate = 0, channels = 0;
+    uint16_t format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    EXPECT_EQ(mpFrequency, rate);
+    EXPECT_EQ(mpChannels, channels);
+    EXPECT_EQ(mpFormat, format);
     EXPECT_EQ(mpFrequency, RATE);
     EXPECT_EQ(mpChannels, 2);
 }
@@ -232,14 +238,17 @@ TEST_F(Audio, PlaysOnceThenStopsWithASilentTail)
     EXPECT_EQ(Mix_GetMusicHookData(), module);
     EXPECT_EQ(MP_PlayingMusic(), 1);
 
+    // The song, then the release of its last notes, then silence to the end
+    // of that buffer, and the hook is gone.
     int buffers = 0;
     const std::vector<uint8_t> out = mixUntilDetached(1000, &buffers);
-    EXPECT_EQ(buffers, static_cast<int>(length / BUFFER_BYTES) + 1);
+    EXPECT_EQ(buffers, static_cast<int>((length + RELEASE_BYTES) / BUFFER_BYTES) + 1);
     EXPECT_EQ(MP_PlayingMusic(), 0);
     EXPECT_EQ(mp_music.load(), nullptr);
     EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
     EXPECT_TRUE(anyNonZero(out, 0, length));
-    EXPECT_TRUE(allZero(out, length, out.size())) << "the tail after the song must be silence";
+    EXPECT_TRUE(anyNonZero(out, length, length + 256)) << "the last notes stop dead";
+    EXPECT_TRUE(allZero(out, length + RELEASE_BYTES, out.size())) << "the tail after the release must be silence";
 }
 
 TEST_F(Audio, ZeroPlaysCountAsOne)
@@ -248,7 +257,7 @@ TEST_F(Audio, ZeroPlaysCountAsOne)
     MP_PlayMusic(track(), 0);
     int buffers = 0;
     mixUntilDetached(1000, &buffers);
-    EXPECT_EQ(buffers, static_cast<int>(length / BUFFER_BYTES) + 1);
+    EXPECT_EQ(buffers, static_cast<int>((length + RELEASE_BYTES) / BUFFER_BYTES) + 1);
     EXPECT_EQ(MP_PlayingMusic(), 0);
 }
 
@@ -258,13 +267,125 @@ TEST_F(Audio, PlaysTwiceWithoutAGapAtTheSeam)
     MP_PlayMusic(track(), 2);
     int buffers = 0;
     const std::vector<uint8_t> out = mixUntilDetached(1000, &buffers);
-    EXPECT_EQ(buffers, static_cast<int>(2 * length / BUFFER_BYTES) + 1);
+    EXPECT_EQ(buffers, static_cast<int>((2 * length + RELEASE_BYTES) / BUFFER_BYTES) + 1);
     EXPECT_EQ(MP_PlayingMusic(), 0);
-    // The second play begins right where the first ended: the buffer in which
-    // the renderer reports the end is filled from the rewound tune.
+    // The second play begins right where the first ended, inside the buffer.
     EXPECT_TRUE(anyNonZero(out, length, length + 512));
     EXPECT_TRUE(anyNonZero(out, length + 512, 2 * length));
-    EXPECT_TRUE(allZero(out, 2 * length, out.size()));
+    EXPECT_TRUE(allZero(out, 2 * length + RELEASE_BYTES, out.size()));
+}
+
+// Whatever buffer size the device asks for, the looping tune comes out the
+// same, frame for frame, and each play starts exactly one play length after
+// the last: the seam neither waits for a buffer's end nor drifts off the
+// beat. The tune lasts 4 rows of 6 ticks, longer than the release, so a
+// stretch of each later play is the first play alone.
+TEST_F(Audio, LoopsAreTheSameAndOnTheBeatAtEveryBufferSize)
+{
+    constexpr int SPEED = 6;
+    const size_t play = tuneBytes(SPEED) / 4;
+    ASSERT_EQ(play, 4u * SPEED * (RATE * 5 / 2 / 125)) << "four rows of six ticks";
+    constexpr int PLAYS = 3;
+    const size_t total = PLAYS * play - 100;
+    auto render = [&](size_t bufferFrames) {
+        ModPlugFile* module = newModule(SPEED);
+        modules.push_back(module);
+        MP_PlayMusic(module, MP_LOOP_FOREVER);
+        std::vector<int16_t> out;
+        std::vector<int16_t> buffer(bufferFrames * 2);
+        while (out.size() < total * 2) {
+            MP_HookMusic(module, reinterpret_cast<Uint8*>(buffer.data()), static_cast<int>(bufferFrames * 4));
+            out.insert(out.end(), buffer.begin(), buffer.end());
+        }
+        out.resize(total * 2);
+        return out;
+    };
+    const std::vector<int16_t> reference = render(BUFFER_FRAMES);
+    const size_t release = RELEASE_BYTES / 4;
+    for (size_t p = 1; p < PLAYS; p++)
+        for (size_t i = release * 2; i < play * 2 && p * play * 2 + i < reference.size(); i++)
+            ASSERT_EQ(reference[p * play * 2 + i], reference[i]) << "play " << p + 1 << ", frame " << i / 2;
+    for (size_t frames : {256u, 333u, 2048u, 4096u, 8192u}) {
+        SCOPED_TRACE(frames);
+        // The very first frame carries libmodplug's smoothing of whatever it
+        // rendered before, which differs from run to run; from then on the
+        // takes agree exactly.
+        const std::vector<int16_t> out = render(frames);
+        EXPECT_TRUE(std::equal(out.begin() + 2, out.end(), reference.begin() + 2));
+    }
+}
+
+// A fade-in takes as long at every buffer size: one step per 1024 frames
+// at 22050 Hz, taken at the start of the buffer in which it falls due.
+TEST_F(Audio, FadeInTakesAsLongAtEveryBufferSize)
+{
+    struct Case {
+        int frames;   // buffer size
+        int buffers;  // buffers mixed
+        int fade;     // master volume after them
+    };
+    const Case cases[] = {{256, 1, 2}, {256, 4, 2}, {256, 5, 3}, {4096, 1, 5}, {4096, 3, 13}, {8192, 16, 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        ModPlugFile* module = track();
+        MP_FadeInMusic(module, MP_LOOP_FOREVER);
+        std::vector<Uint8> buffer(static_cast<size_t>(c.frames) * 4);
+        for (int i = 0; i < c.buffers; i++)
+            MP_HookMusic(module, buffer.data(), static_cast<int>(buffer.size()));
+        EXPECT_EQ(mp_fade.load(), c.fade);
+        EXPECT_EQ(ModPlug_GetMasterVolume(module), static_cast<unsigned>(c.fade));
+        stopMusic(module);
+        modules.back() = nullptr;
+        MP_VolumeMusic(MP_MAX_VOLUME);
+    }
+}
+
+// The hook writes the sample format and channel count the device opened
+// with: the same music as the game's 16-bit stereo, converted.
+TEST_F(Audio, MusicComesOutInTheFormatTheDeviceGranted)
+{
+    struct Case {
+        uint16_t format;
+        int channels;
+        int tolerance;  // in 16-bit steps: 8-bit output keeps the top byte
+    };
+    const Case cases[] = {{AUDIO_S16MSB, 2, 0}, {AUDIO_U16LSB, 2, 0}, {AUDIO_U16MSB, 2, 0},
+                          {AUDIO_S8, 2, 256},    {AUDIO_U8, 2, 256},    {AUDIO_S16LSB, 4, 0}};
+    constexpr int FRAMES = 1024;
+    auto mix = [&](uint16_t format, int channels) {
+        mpFormat = format;
+        mpChannels = channels;
+        ModPlugFile* module = newModule(6);
+        modules.push_back(module);
+        MP_PlayMusic(module, 1);
+        const int bytesPerSample = (format & 0xFF) / 8;
+        std::vector<Uint8> out(static_cast<size_t>(FRAMES * channels * bytesPerSample), GARBAGE);
+        MP_HookMusic(module, out.data(), static_cast<int>(out.size()));
+        return out;
+    };
+    const std::vector<Uint8> plain = mix(AUDIO_S16LSB, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::vector<Uint8> out = mix(c.format, c.channels);
+        const bool wide = (c.format & 0xFF) == 16, big = (c.format & 0x1000) != 0, isSigned = (c.format & 0x8000) != 0;
+        // From the second frame on: the first carries libmodplug's smoothing
+        // of whatever it rendered before.
+        for (int f = 1; f < FRAMES; f++)
+            for (int ch = 0; ch < c.channels; ch++) {
+                const size_t at = static_cast<size_t>(f * c.channels + ch);
+                int v = 0;
+                if (wide) {
+                    const int hi = out[at * 2 + (big ? 0 : 1)], lo = out[at * 2 + (big ? 1 : 0)];
+                    v = isSigned ? static_cast<int16_t>(hi << 8 | lo) : (hi << 8 | lo) - 32768;
+                } else {
+                    v = (isSigned ? static_cast<int8_t>(out[at]) : out[at] - 128) * 256;
+                }
+                const int expected = ch < 2 ? static_cast<int16_t>(plain[(f * 2 + ch) * 2] | plain[(f * 2 + ch) * 2 + 1] << 8) : 0;
+                ASSERT_NEAR(v, expected, c.tolerance) << "frame " << f << ", channel " << ch;
+            }
+    }
+    mpFormat = AUDIO_S16LSB;
+    mpChannels = 2;
 }
 
 TEST_F(Audio, RepeatsForeverUntilStopped)
@@ -423,7 +544,7 @@ TEST_F(Audio, RendererTakesThePlayerSettings)
     EXPECT_EQ(after.mBassRange, 50);
     EXPECT_EQ(after.mSurroundDepth, 10);
     EXPECT_EQ(after.mSurroundDelay, 15);
-    EXPECT_EQ(after.mStereoSeparation, before.mStereoSeparation);
+    EXPECT_EQ(after.mStereoSeparation, MP_STEREO_SEPARATION);
     EXPECT_EQ(after.mMaxMixChannels, before.mMaxMixChannels);
     EXPECT_EQ(after.mLoopCount, before.mLoopCount);
 
@@ -561,7 +682,8 @@ TEST_F(Audio, MissingEffectEndsTheProgram)
     std::vector<PackItem> items = effectItems();
     items.erase(items.begin() + SFX_BAT);
     useSoundArchive(items, "sound_missing.rga");
-    EXPECT_EXIT(loadSFX(), ::testing::ExitedWithCode(1), "Can't load sound file");
+    EXPECT_EXIT(loadSFX(), ::testing::ExitedWithCode(1),
+                "^Can't load sound file: entry bat\\.wav of sound_missing\\.rga: the archive has no such entry\n$");
     setArchivePath(RGA_SOUND, "");
 }
 
@@ -571,10 +693,29 @@ TEST_F(Audio, UndecodableEffectEndsTheProgram)
     std::vector<PackItem> items = effectItems();
     items[SFX_KLACK].bytes.assign(64, 0x7F);
     useSoundArchive(items, "sound_broken.rga");
-    EXPECT_EXIT(loadSFX(), ::testing::ExitedWithCode(1), "Unable to load sound");
+    EXPECT_EXIT(loadSFX(), ::testing::ExitedWithCode(1), "^Unable to load sound: entry klack\\.wav of sound_broken\\.rga: .+\n$");
     for (int i = 0; i < SFX_COUNT; i++)
         freeSFX(i);
     setArchivePath(RGA_SOUND, "");
+}
+
+// A damaged music archive: every tune is missing, the game plays on silent,
+// and standard error hears of it once, naming the archive, the entry and why.
+TEST_F(Audio, ADamagedMusicArchiveWarnsOnceAndPlaysOnSilent)
+{
+    ASSERT_TRUE(writeFile("music_damaged.rga", std::vector<uint8_t>(100, 0x5A)));
+    setArchivePath(RGA_MUSIC, "music_damaged.rga");
+    musicWarned = 0;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < MUSIC_COUNT; i++) EXPECT_EQ(loadMusic(i), nullptr) << musix[i];
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("kwelt3: cannot play music (entry ") + musix[0] +
+                       ".mod of music_damaged.rga: the archive's directory is damaged); the game plays on "
+                       "without it\n");
+    MP_PlayMusic(nullptr, 1);
+    EXPECT_EQ(MP_PlayingMusic(), 0);
+    setArchivePath(RGA_MUSIC, "");
+    musicWarned = 0;
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ extern const char* const HELP_TEXT;
 
 int volumeToMixer(int percent);  // percent 0..100 to the mixer's 0..128, truncating
 
+extern int userFolderWarned;  // 1 once start-up said that no per-user folder could be used
+
+// Sets configFolder to the per-user folder, or, when none can be had, to the
+// working folder, saying so once on standard error (the folder tried and
+// the one used instead).
 void getConfigFolder();
 int gameMain(int argc, char** argv);
 int exitGame();

@@ -5,11 +5,14 @@
 // The main thread loads, starts, stops and sets the volume; MP_HookMusic runs
 // on SDL's audio thread, so every player variable it reads or writes is atomic.
 //
-// Looping is seamless: when a tune that still has plays left ends inside a
-// buffer, the hook rewinds it and fills the rest of that same buffer from the
-// start of the tune. A tune with no plays left leaves the rest of its last
-// buffer silent and detaches the hook; the module itself stays allocated until
-// its owner calls stopMusic.
+// Looping is seamless at any buffer size: the hook finds the exact frame at
+// which the tune's last row ends, rewinds it there and renders on from its
+// start within the same buffer, on the beat. The notes still sounding at the
+// end do not stop dead: libmodplug's short release of them (100 ms) is laid
+// over the start of the next play. A tune with no plays left ends with that
+// release, then silence, and the hook detaches; the module itself stays
+// allocated until its owner calls stopMusic. The hook renders in the rate,
+// sample format and channel count the device actually opened with.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -40,6 +43,10 @@ constexpr int MUSIC_JINGLE = 12;
 
 constexpr int MP_MAX_VOLUME = 128;     // top of the music volume scale
 constexpr int MP_LOOP_FOREVER = -1;    // mpLoops value: repeat until stopped
+constexpr int MP_FADE_STEP_FRAMES = 1024;  // a fade step every this many frames at MP_FADE_STEP_RATE ...
+constexpr int MP_FADE_STEP_RATE = 22050;   // ... so a fade-in lasts about 5.9 s whatever the buffer size
+constexpr int MP_STEREO_SEPARATION = 64;   // libmodplug stereo separation (128 = its own default): a
+                                           // module's left and right channels sit 4.4 dB to their side
 
 extern const char* const snd_name[SFX_COUNT];             // archive names of the effects, by SFX_ number
 extern Mix_Chunk* snd_data[SFX_COUNT];                    // loaded effects, null until loadSFX
@@ -57,8 +64,9 @@ extern std::atomic<int> mpLoops;            // plays left: -1 forever, N > 0 pla
 // thread only. The eight quality settings are stored in the configuration.
 extern int mpFlags;           // MODPLUG_ENABLE_ bits: 1 oversampling, 2 noise reduction, 4 reverb, 8 mega bass, 16 surround; 3 at start
 extern int mpResamplingMode;  // 0 nearest, 1 linear, 2 spline, 3 FIR; 1 at start
-extern int mpChannels;        // output channels, set by MP_OpenAudio; 2 at start
-extern int mpFrequency;       // output rate in Hz, set by MP_OpenAudio; 0 until then
+extern int mpChannels;        // output channels the device opened with, set by MP_OpenAudio; 2 at start
+extern int mpFrequency;       // output rate in Hz the device opened with, set by MP_OpenAudio; 0 until then
+extern uint16_t mpFormat;     // output sample format the device opened with (AUDIO_ value); AUDIO_S16SYS at start
 extern int mpReverbDepth;     // reverb level, 0..100
 extern int mpReverbDelay;     // reverb delay in ms
 extern int mpBassAmount;      // bass boost level, 0..100
@@ -66,8 +74,10 @@ extern int mpBassRange;       // bass boost cut-off in Hz
 extern int mpSurroundDepth;   // surround level, 0..100
 extern int mpSurroundDelay;   // surround delay in ms
 
-// Mix_OpenAudio with the same arguments; remembers the requested rate and
-// channel count for the renderer. Returns Mix_OpenAudio's result (-1 on failure).
+// Mix_OpenAudio with the same arguments; remembers the rate, format and
+// channel count the device actually opened with (they may differ from the
+// request), or the requested ones when it failed. Returns Mix_OpenAudio's
+// result (-1 on failure).
 int MP_OpenAudio(int frequency, uint16_t format, int channels, int chunkSize);
 
 // Loads all 13 effects from the sound archive; a missing or undecodable one
@@ -79,7 +89,11 @@ void playSFX(int index);  // once, on the first free channel; dropped when all a
 extern void (*sfxListener)(int index);
 void freeSFX(int index);  // harmless for an effect that was never loaded
 
-// Module `index` from the music archive, or null when missing or rejected.
+extern int musicWarned;  // 1 once a tune could not be loaded and that was said on standard error
+
+// Module `index` from the music archive, or null when missing or rejected;
+// the first such failure of the run warns on standard error (archive, entry,
+// reason), later ones are silent.
 // The caller owns it and releases it with stopMusic. For any index 0..12,
 // found or not, sets mpLoops to -1 and applies the renderer settings.
 ModPlugFile* loadMusic(int index);
@@ -103,3 +117,12 @@ const char* getMusicTitle(int index);  // title of module 0..10; "" for any othe
 // The music hook given to Mix_HookMusic; called on the audio thread for every
 // output buffer of `length` bytes, with the module as `udata`.
 void MP_HookMusic(void* udata, Uint8* stream, int length);
+
+// Renders up to `frames` frames of `module` as 16-bit samples with the
+// renderer's current channel count (1, or 2 when the device has two or
+// more), stopping exactly where the tune's last row ends. Returns the frames
+// of tune rendered and sets *ended when the tune ended within them; what
+// `out` holds after them is libmodplug's release of the last notes. Used by
+// the hook, and by the tools that measure a tune's length and its seam.
+int MP_ReadSong(ModPlugFile* module, int16_t* out, int frames, bool* ended);
+int MP_RenderChannels();  // channels MP_ReadSong renders: 1 or 2

@@ -211,7 +211,7 @@ void switchLevelMusic(int module) {
 }
 
 void keyReleaseWait() {
-    while (lastKeyTyped == ACT_START || lastKeyTyped == ACT_PAUSE || lastKeyTyped == ACT_JUMP) {
+    while ((lastKeyTyped == ACT_START || lastKeyTyped == ACT_PAUSE || lastKeyTyped == ACT_JUMP) && !quitting) {
         checkKey(level, 0);
         sleepBetweenPolls();
     }
@@ -277,6 +277,13 @@ void levelStart() {
 
 int frameTurn() {
     const int f = frameCount;
+
+    // A quit signal ends the run from any state, asking nothing: the flows
+    // it interrupted have already saved what they had (a name as spelled).
+    if (quitting) {
+        stopLevelMusic();
+        return TURN_QUIT;
+    }
 
     // End checks.
     if (!hero.active) {

@@ -117,6 +117,9 @@ void finish(bool won)
         return;
     }
     const RunResult result = {won ? 1 : 0, score - entryScore, static_cast<int>(recording.inputs.size())};
+    // Another game of the same player may be finishing a run too: the list
+    // of bests is read, changed and written under the shared lock.
+    lockPlayerFiles();
     std::string why;
     bool ok = saveReplay("last", &why);
     if (ok)
@@ -131,6 +134,7 @@ void finish(bool won)
             why = "cannot write the list of best runs";
         }
     }
+    unlockPlayerFiles();
     if (ok)
         recordWarned = 0;
     else
@@ -139,6 +143,8 @@ void finish(bool won)
 
 bool start()
 {
+    if (userFilesOff)
+        return false;  // no player, no record of the player's runs
     std::vector<uint8_t> bytes;
     std::string why;
     if (levelBytesOverride != nullptr) {

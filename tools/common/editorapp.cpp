@@ -820,6 +820,11 @@ int editorMain(int argc, char** argv) {
     }
     const std::string file = path != nullptr ? path : "new-level.txt";
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
+    findDataFolder();
+    if (SDL_Surface* icon = windowIcon(BLK_HERO_FACE)) {
+        SDL_WM_SetIcon(icon, nullptr);  // before the window exists, as the game does
+        SDL_FreeSurface(icon);
+    }
     screen = gfxSetVideoMode();
     if (screen == nullptr) error("Unable to set video mode", SDL_GetError());
     gfxInitColors();

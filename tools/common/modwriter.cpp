@@ -311,6 +311,11 @@ bool scoreLine(ScoreState& st, ModSong& song, const std::string& text, int line,
         std::fill(st.rowSeen, st.rowSeen + MOD_ROWS, false);
         return true;
     }
+    if (key == "melody") {
+        if (w.size() != 2 || !toInt(w[1], 1, MOD_CHANNELS, &song.melody))
+            return fail(error, "'melody' takes the channel that carries the tune, 1 to 4");
+        return true;
+    }
     if (key == "order") {
         if (w.size() < 2)
             return fail(error, "'order' takes one or more pattern numbers");
@@ -324,7 +329,7 @@ bool scoreLine(ScoreState& st, ModSong& song, const std::string& text, int line,
         }
         return true;
     }
-    return fail(error, "unknown keyword '" + key + "' (title, instrument, pattern, order)");
+    return fail(error, "unknown keyword '" + key + "' (title, melody, instrument, pattern, order)");
 }
 
 void put16(std::vector<uint8_t>& out, size_t at, int value)

@@ -57,6 +57,7 @@ struct ModSong {
     ModSample samples[MOD_SAMPLES];// slot i holds instrument i + 1
     std::vector<ModPattern> patterns;
     std::vector<int> order;        // pattern numbers in play order, 1..128 entries
+    int melody = 0;                // score only: the channel (1..4) that carries the tune, 0 = not said
 };
 
 // Period of a note written "C-2", "F#1" ..., or 0 when it is none of C-1..B-3.

@@ -12,6 +12,7 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double MIN_CUTOFF = 10.0;          // Hz; filters below this do nothing useful
 constexpr double MAX_CUTOFF_FRACTION = 0.45; // of the rate, below Nyquist so tan() stays finite
 constexpr double PINK_SCALE = 0.11;          // brings the pink filter's output to about -1..1
+constexpr double DC_BLOCK_HZ = 10.0;         // corner of the high-pass that keeps every sound off-centre-free
 
 double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
 
@@ -413,14 +414,32 @@ double fadeShape(double x)
 // within a few rounds), 1 passes the line untouched (they ring on). Every
 // round trip also loses SFX_PLUCK_LOSS of the level, so high notes die sooner
 // than low ones, as on a string. The period follows the pitch curve.
+//
+// The burst is drawn up front and its average taken out: the averaging taps
+// pass a constant untouched, so an offset in the burst would ride along under
+// the whole note and eat into its level.
 struct Pluck {
-    std::vector<double> line;  // every output so far, read back one period late
-    double blend = 0.0;        // weight of the older of the two taps
+    std::vector<double> line;   // every output so far, read back one period late
+    std::vector<double> burst;  // the excitation, zero on average
+    double blend = 0.0;         // weight of the older of the two taps
 
-    double next(int i, double period, Noise& noise)
+    void pluck(double period, Noise& noise)
+    {
+        burst.assign(static_cast<size_t>(std::max(1.0, std::ceil(period))), 0.0);
+        double sum = 0.0;
+        for (double& v : burst) {
+            v = noise.white();
+            sum += v;
+        }
+        const double mean = sum / static_cast<double>(burst.size());
+        for (double& v : burst)
+            v -= mean;
+    }
+
+    double next(int i, double period)
     {
         const double delay = period - blend;  // the two-tap average delays by `blend`
-        double excite = i < period ? noise.white() : 0.0;
+        double excite = static_cast<size_t>(i) < burst.size() && i < period ? burst[static_cast<size_t>(i)] : 0.0;
         double fed = 0.0;
         const double at = i - delay;
         if (at >= 1.0) {
@@ -457,6 +476,8 @@ void renderVoice(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed
         if (layer.wave == WAVE_PLUCK) {
             pluck.line.assign(static_cast<size_t>(std::max(len, 1)), 0.0);
             pluck.blend = 0.5 * (1.0 - layer.brightness);
+            const double startFreq = curveAt(layer.freq, 0.0, layer.length) * pitch;
+            pluck.pluck(1.0 / std::min(startFreq / rate, 0.5), noise);
         }
         for (int i = 0; i < len && offset + i < total; i++) {
             const double t = i / rate;
@@ -484,7 +505,11 @@ void renderVoice(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed
             case WAVE_SQUARE: {
                 double p2 = phase + 1.0 - layer.duty;
                 p2 -= std::floor(p2);
-                v = (phase < layer.duty ? 1.0 : -1.0) + polyBlep(phase, dt) - polyBlep(p2, dt);
+                // Less than half the period high is a pulse whose average is
+                // not zero; taking the average out keeps an enveloped pulse
+                // from thumping along with its envelope.
+                v = (phase < layer.duty ? 1.0 : -1.0) + polyBlep(phase, dt) - polyBlep(p2, dt) -
+                    (2.0 * layer.duty - 1.0);
                 break;
             }
             case WAVE_NOISE:
@@ -497,7 +522,7 @@ void renderVoice(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed
                 v = noise.pinkSample();
                 break;
             case WAVE_PLUCK:
-                v = pluck.next(i, 1.0 / dt, noise);
+                v = pluck.next(i, 1.0 / dt);
                 break;
             }
             phase += dt;
@@ -534,6 +559,21 @@ void renderLayer(const SfxPatch& patch, const SfxLayerDesc& layer, uint32_t seed
     for (size_t voice = 0; voice < layer.voices.size(); voice++)
         renderVoice(patch, layer, seed + static_cast<uint32_t>(voice) * 104729u,
                     std::pow(2.0, layer.voices[voice] / 12.0), mix);
+}
+
+// One-pole high-pass at DC_BLOCK_HZ: what is left of an offset after the
+// waves themselves were centred (noise bursts, filters, envelopes on
+// lopsided waves) drains away instead of sitting under the sound.
+void blockDc(std::vector<double>& mix, int rate)
+{
+    const double keep = 1.0 - 2.0 * PI * DC_BLOCK_HZ / rate;
+    double lastIn = 0.0, lastOut = 0.0;
+    for (double& v : mix) {
+        const double out = v - lastIn + keep * lastOut;
+        lastIn = v;
+        lastOut = out;
+        v = out;
+    }
 }
 
 }  // namespace
@@ -623,6 +663,9 @@ std::vector<float> renderSfxFloat(const SfxPatch& patch)
     std::vector<double> mix(static_cast<size_t>(total), 0.0);
     for (size_t i = 0; i < patch.layers.size(); i++)
         renderLayer(patch, patch.layers[i], patch.seed + static_cast<uint32_t>(i) * 7919u, mix);
+    // Levelling below measures the sound without any offset, so the level
+    // asked for is the level heard.
+    blockDc(mix, patch.rate);
 
     const double fade = patch.fadeMs * 0.001 * patch.rate;
     if (fade > 0)

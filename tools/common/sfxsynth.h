@@ -1,8 +1,9 @@
 // Sound-effect synthesiser shared by the sfxsynth tool, the module writer (its
 // instruments are rendered the same way) and the tests. A patch is plain text:
 // global settings, then layers of one oscillator each, with envelope, pitch
-// sweep, vibrato, tremolo and a resonant filter; the layers are summed, brought
-// to a target level and faded at both ends. The language is described at the
+// sweep, vibrato, tremolo and a resonant filter; the layers are summed, freed
+// of any offset (every wave is centred and a high-pass at 10 Hz drains what is
+// left), brought to a target level and faded at both ends. The language is described at the
 // top of tools/sfxsynth/sfxsynth.cpp and in assets/sound/README.md.
 #pragma once
 

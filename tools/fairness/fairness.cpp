@@ -27,8 +27,8 @@
 //   held, the hero on the ground) -wait (120) frames of doing nothing more,
 //   then recovery as above;
 // - softlock probes: every push block walked into from each side the golden
-//   stands beside it on (the first time it does), whatever the golden does
-//   there, and every drop of two rows or more taken 12 frames early and late, each
+//   stands on within five cells of it on the ground (the first time it
+//   does), for 1.5 s, whatever the golden does there, and every drop of two rows or more taken 12 frames early and late, each
 //   followed by the search for the golden's position 10 s later; a probe
 //   where the hero lives but no way on is found is reported.
 // -from and -to (seconds of play) keep the samples, changes and probes of a
@@ -77,6 +77,7 @@ constexpr int GOAL_NEAR = 16;    // pixels: the golden's position is reached wit
 constexpr int MOVE_FRAMES = 6;   // frames of one search move
 constexpr int DROP_ROWS = 2;     // a fall of this many rows or more is a drop
 constexpr int DROP_SHIFT = 12;   // frames a drop is taken early or late
+constexpr int PUSH_REACH = 81;   // pixels: a push block this near on a side is walked into
 constexpr int AIR_WARN = 240;    // oxygen frames below which a state ranks lower
 
 // ---- the golden, played once --------------------------------------------
@@ -639,7 +640,11 @@ void runProbe(Figures* f, const char* what, int first, const std::vector<int>& p
     if (r == RUN_WON || r == RUN_GOAL) return;
     const int col = (hero.x + 8) / TILE;
     const SearchResult s = searchGoal(turn, g);
-    if (s.how == SEARCH_REACHED) return;
+    if (s.how == SEARCH_REACHED) {
+        if (opt.verbose)
+            std::printf("  probe %s frame %d column %d: a way on found\n", what, first - gold.playStart, columnAt(first));
+        return;
+    }
     if (s.how == SEARCH_ALL_DIED) {
         f->probesDied++;
         if (opt.verbose)
@@ -654,17 +659,20 @@ void runProbe(Figures* f, const char* what, int first, const std::vector<int>& p
 
 void probeMeasure(Figures* f) {
     std::printf("probes: push blocks pushed the wrong way, drops taken %d frames early and late\n", DROP_SHIFT);
-    // Push blocks: the first time the golden stands beside each block.
+    // Push blocks: the first time the golden stands near each block, on
+    // either side. The blocks stand where the stored world before that
+    // frame has them (a block moves at most a cell in those frames).
     std::vector<char> probed(gold.snaps.empty() ? 0 : gold.snaps[0].mapData.size(), 0);
-    for (size_t j = 0; j < gold.snaps.size(); j++) {
-        const int i = static_cast<int>(j) * SNAP_EVERY;
-        if (i <= gold.playStart || i >= gold.winTurn || !picked(i)) continue;
-        const WorldSnapshot& s = gold.snaps[j];
-        const int hx = s.hero.x, hy = s.hero.y;
-        if (!gold.onGround[static_cast<size_t>(i)]) continue;
+    for (int i = gold.playStart + 1; i < gold.winTurn; i++) {
+        if (!picked(i) || !gold.onGround[static_cast<size_t>(i)]) continue;
+        const WorldSnapshot& s = gold.snaps[static_cast<size_t>(i / SNAP_EVERY)];
+        const int hx = gold.x[static_cast<size_t>(i)], hy = gold.y[static_cast<size_t>(i)];
         const int row = (hy + 8) / TILE;
-        for (int side = -1; side <= 1; side += 2) {
-            const int col = side < 0 ? (hx - 1) / TILE : (hx + 16) / TILE;
+        for (int side = -1; side <= 1; side += 2)
+        for (int reach = 1; reach <= PUSH_REACH; reach += TILE) {
+            // A block within reach on that side (a wall between only makes
+            // the probe a walk into the wall).
+            const int col = side < 0 ? (hx - reach) / TILE : (hx + 15 + reach) / TILE;
             if (col < 0 || col >= s.mapLength || row < 0 || row >= MAP_ROWS) continue;
             const size_t cell = static_cast<size_t>(col) * MAP_ROWS + static_cast<size_t>(row);
             const char bit = side < 0 ? 1 : 2;

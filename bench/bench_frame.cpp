@@ -3,6 +3,12 @@
 // without drawing (what a headless replay costs), drawScreen alone in 16-bit
 // and 24-bit, and the turn with its drawing. Runs on the dummy video and audio
 // drivers with the built data beside the program.
+//
+// A turn changes the world (monsters die, animations end), so every timed
+// turn starts from the same full world, put back from a snapshot inside the
+// timed loop; BM_RestoreBusyWorld times that restore alone, to be taken off
+// the turn's figure. The counts of the world each turn starts from are
+// checked before and after the timed loop and reported as counters.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -21,6 +27,7 @@
 #include "game/game.h"
 #include "game/level.h"
 #include "game/monsters.h"
+#include "game/replayrun.h"
 #include "game/scene.h"
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
@@ -122,28 +129,75 @@ bool prepare(int depth)
     return true;
 }
 
-// Keeps the frame busy and the hero in play however long the benchmark runs.
-void keepBusy()
+WorldSnapshot busyWorld;  // the full world every timed turn starts from
+
+int activeMonsters()
 {
-    if (timeLeft < 10)
-        timeLeft = LEVEL_TIME;
-    if (!hero.active || hero.dying) {
-        placeFigure(&hero, startx, starty);
-        messageString[0] = '\0';
-    }
-    hero.madeIt = 0;
+    int n = 0;
+    for (const Monster& m : monst)
+        n += m.active ? 1 : 0;
+    return n;
 }
+
+int activeAnims()
+{
+    int n = 0;
+    for (const AnimObject& a : aos)
+        n += a.active ? 1 : 0;
+    return n;
+}
+
+// The snapshot holds all 32 monsters and 16 animations, and a turn from it
+// is an ordinary frame of play. Reports the counts; false (with the reason
+// given to the benchmark) when the world is not the busy one.
+bool checkBusy(benchmark::State& state)
+{
+    worldRestore(busyWorld);
+    const int monsters = activeMonsters(), anims = activeAnims();
+    state.counters["monsters"] = monsters;
+    state.counters["anims"] = anims;
+    if (monsters != MAX_MONSTERS || anims != MAX_ANIMS) {
+        state.SkipWithError("the busy world lost monsters or animations");
+        return false;
+    }
+    return true;
+}
+
+bool startBusy(benchmark::State& state, int depth)
+{
+    if (!prepare(depth)) {
+        state.SkipWithError("no video, audio or data");
+        return false;
+    }
+    worldSave(&busyWorld);
+    if (!checkBusy(state))
+        return false;
+    if (frameTurn() != TURN_PLAYING) {
+        state.SkipWithError("a turn from the busy world is not an ordinary frame");
+        return false;
+    }
+    return true;
+}
+
+void BM_RestoreBusyWorld(benchmark::State& state)
+{
+    if (!startBusy(state, 16))
+        return;
+    for (auto _ : state)
+        worldRestore(busyWorld);
+    checkBusy(state);
+}
+BENCHMARK(BM_RestoreBusyWorld);
 
 void BM_FrameTurnNoDraw(benchmark::State& state)
 {
-    if (!prepare(16)) {
-        state.SkipWithError("no video, audio or data");
+    if (!startBusy(state, 16))
         return;
-    }
     for (auto _ : state) {
+        worldRestore(busyWorld);
         frameTurn();
-        keepBusy();
     }
+    checkBusy(state);
 }
 BENCHMARK(BM_FrameTurnNoDraw);
 
@@ -179,16 +233,15 @@ BENCHMARK(BM_DrawScreenDarkened)->Arg(16)->Arg(24)->Unit(benchmark::kMicrosecond
 
 void BM_FrameTurnAndDraw(benchmark::State& state)
 {
-    if (!prepare(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("no video, audio or data");
+    if (!startBusy(state, static_cast<int>(state.range(0))))
         return;
-    }
     drawEnabled = 1;
     for (auto _ : state) {
+        worldRestore(busyWorld);
         frameTurn();
-        keepBusy();
     }
     drawEnabled = 0;
+    checkBusy(state);
 }
 BENCHMARK(BM_FrameTurnAndDraw)->Arg(16)->Arg(24)->Unit(benchmark::kMicrosecond);
 

@@ -258,4 +258,46 @@ TEST_F(Config, MissingOrEmptyFileKeepsTheSettings) {
     EXPECT_EQ(settings(), before);
 }
 
+// A file longer than the read limit is cut; the line the cut falls in is
+// ignored, wherever in the line the cut falls, and the whole lines before it
+// apply.
+TEST_F(Config, ALineCutByTheReadLimitIsIgnored) {
+    const std::string head = "k_jump=306\nmus_volume=40\nsfx_volume=30\n";
+    struct Case {
+        const char* what;
+        std::string cutLine;  // the line the limit cuts, as it stands in the file
+        size_t keep;          // bytes of it that lie inside the limit
+        int music;            // the volume read
+    } cases[] = {
+        {"cut right after the =", "mus_volume=55\n", 11, 40},
+        {"cut inside the number", "mus_volume=55\n", 12, 40},
+        {"cut just before the line end", "sfx_volume=5\n", 12, 40},
+        {"the limit ends on a line end", "mus_volume=55\n", 14, 55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Padding lines fill the file up to where the cut line must start.
+        std::string text = head;
+        const size_t cutAt = static_cast<size_t>(CONFIG_READ_LIMIT) - c.keep;
+        while (text.size() + 64 < cutAt) text += std::string(63, '#') + "\n";
+        text += std::string(cutAt - text.size() - 1, '#') + "\n";
+        ASSERT_EQ(text.size(), cutAt);
+        text += c.cutLine + "up2jump=1\n";
+        std::FILE* f = std::fopen((folder + "/kwelt3.cfg").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+        std::fclose(f);
+        defaults();
+        loadConfig();
+        EXPECT_EQ(_mus_volume_100_, c.music);
+        EXPECT_EQ(_sfx_volume_100_, 30);
+        EXPECT_EQ(cfgUp2Jump, 0);  // beyond the limit
+    }
+    const struct {
+        const char* text;
+        size_t whole;
+    } lines[] = {{"", 0}, {"abc", 0}, {"a\n", 2}, {"a\nbc", 2}, {"a\nb\n", 4}};
+    for (const auto& l : lines) EXPECT_EQ(wholeLines(l.text, std::strlen(l.text)), l.whole) << l.text;
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/i18n.h"
 #include "audio/sound.h"
 #include "common/herotrace.h"
 #include "game/anims.h"
@@ -208,7 +209,7 @@ TEST_F(Death, MonsterCausesNameTheirMessagesAndAnimations) {
         EXPECT_EQ(DEATH_ANIM[k], anims[k]);
     }
     EXPECT_STREQ(heroMessage(-1), "");
-    EXPECT_STREQ(heroMessage(97), "");
+    EXPECT_STREQ(heroMessage(MESSAGES_PER_LANGUAGE), "");
 }
 
 TEST_F(Death, DyingOnSpikesStillCountsTheRingTouchedInThatFrame) {

@@ -1,8 +1,12 @@
 // The hiscore table and its file: the scrambling, the plausibility rules and
-// the cheater table, default names, fresh tables, inserting a score, and the
-// reading of files that are missing, short or long. Every test keeps its
+// the cheater table, default names, fresh tables, inserting a score, two
+// games inserting at once, and the reading of files that are missing, short
+// or long. Every test keeps its
 // files in a scratch folder of its own, reached through configFolder.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -271,6 +275,55 @@ TEST_F(HiscoreFile, InsertingAScore) {
     writeTable(playerTable());
     EXPECT_EQ(saveHiscores(6000, "ABCDEFGHIJK"), 0);
     EXPECT_STREQ(hiscores[0].name, "ABCDEFGH");
+}
+
+// Two games of one player, both started on the same table, each make an
+// entry at the same moment (released together after both have read the
+// table): both entries are in the file afterwards. Each trial is a real race
+// between two processes.
+TEST_F(HiscoreFile, TwoGamesAtOnceKeepBothEntries) {
+    constexpr int TRIALS = 5;
+    int kept = 0;
+    for (int trial = 0; trial < TRIALS; trial++) {
+        SCOPED_TRACE(trial);
+        writeTable(playerTable());
+        int ready[2], go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        const char* names[2] = {"ALPHA", "BETA"};
+        pid_t pids[2];
+        for (int g = 0; g < 2; g++) {
+            pids[g] = fork();
+            ASSERT_GE(pids[g], 0);
+            if (pids[g] == 0) {
+                loadHiscores();
+                char c = 'r';
+                if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(2);
+                saveHiscores(4550 + g, names[g]);
+                _exit(0);
+            }
+        }
+        char c[2];
+        for (ssize_t got = 0; got < 2;) {
+            const ssize_t n = read(ready[0], c + got, static_cast<size_t>(2 - got));
+            ASSERT_GT(n, 0);
+            got += n;
+        }
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        for (pid_t pid : pids) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+        loadHiscores();
+        int found = 0;
+        for (const Hiscore& h : hiscores)
+            if (std::strcmp(h.name, "ALPHA") == 0 || std::strcmp(h.name, "BETA") == 0) found++;
+        EXPECT_EQ(found, 2);
+        if (found == 2) kept++;
+    }
+    std::printf("both entries kept in %d of %d trials\n", kept, TRIALS);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "store/replay.h"
 #include "support_paths.h"
 #include "support_scratch.h"
+#include "support_video.h"
 
 namespace {
 
@@ -74,11 +75,14 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooks)
         "share/man/man6/kwelt3.6",
         "share/applications/kwelt3.desktop",
         "bin/kwelt3-replay",
+        "bin/kwelt3-edit",
+        "share/applications/kwelt3-edit.desktop",
     };
     for (const char* f : files)
         EXPECT_TRUE(isFile(p + "/" + f)) << f;
     EXPECT_EQ(access((p + "/bin/kwelt3").c_str(), X_OK), 0);
     EXPECT_EQ(access((p + "/bin/kwelt3-replay").c_str(), X_OK), 0);
+    EXPECT_EQ(access((p + "/bin/kwelt3-edit").c_str(), X_OK), 0);
 }
 
 TEST(Install, TheInstalledReplayToolReadsAPlayersReplay)
@@ -119,8 +123,6 @@ TEST(Install, IconsAreTheHerosFaceAtEachSizeOnATransparentGround)
         }
         EXPECT_GT(opaque, size * size / 2) << dim;
         EXPECT_EQ(magenta, 0) << dim;
-        // Whole-pixel enlargement: every icon is the 16 x 16 one, each pixel
-        // a square of size / 16.
         int w16 = 0, h16 = 0;
         std::vector<uint32_t> small;
         ASSERT_TRUE(readPNG(p + "/share/icons/hicolor/16x16/apps/kwelt3.png", &w16, &h16, &small));
@@ -129,7 +131,27 @@ TEST(Install, IconsAreTheHerosFaceAtEachSizeOnATransparentGround)
         for (int y = 0; y < size; y++)
             for (int x = 0; x < size; x++)
                 differ += px[static_cast<size_t>(y) * size + x] != small[static_cast<size_t>(y / k) * 16 + x / k];
-        EXPECT_EQ(differ, 0) << dim;
+        if (size <= 64) {
+            // Whole-pixel enlargement: the small icons are the 16 x 16 one,
+            // each pixel a square of size / 16.
+            EXPECT_EQ(differ, 0) << dim;
+            continue;
+        }
+        // The large ones are drawn as art of their own, not enlarged, in the
+        // game's palette, and whole: nothing touches the picture's edges.
+        EXPECT_GT(differ, size * size / 4) << dim;
+        std::vector<uint32_t> rgb;
+        for (uint32_t c : px)
+            if ((c >> 24) != 0) rgb.push_back(c & 0xffffff);
+        EXPECT_TRUE(coloursOutsidePalette(rgb).empty()) << dim;
+        int onEdge = 0;
+        for (int i = 0; i < size; i++) {
+            onEdge += (px[static_cast<size_t>(i)] >> 24) != 0;                                // top row
+            onEdge += (px[static_cast<size_t>(size - 1) * size + i] >> 24) != 0;              // bottom row
+            onEdge += (px[static_cast<size_t>(i) * size] >> 24) != 0;                         // left column
+            onEdge += (px[static_cast<size_t>(i) * size + size - 1] >> 24) != 0;              // right column
+        }
+        EXPECT_EQ(onEdge, 0) << dim;
     }
 }
 
@@ -142,11 +164,16 @@ TEST(Install, MenuEntryStartsTheInstalledGameAndPassesTheValidator)
     EXPECT_NE(text.find("\nPath=" + p + "/share/kwelt3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=kwelt3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Categories=Game;"), std::string::npos) << text;
+    const std::string editor = p + "/share/applications/kwelt3-edit.desktop";
+    EXPECT_NE(readText(editor).find("Exec=\"" + p + "/bin/kwelt3-edit\" -x2 %f\n"), std::string::npos)
+        << readText(editor);
     if (!haveProgram("desktop-file-validate"))
         GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
-    std::string out;
-    EXPECT_EQ(runCommand("desktop-file-validate '" + entry + "' 2>&1", &out), 0) << out;
-    EXPECT_EQ(out, "");
+    for (const std::string& e : {entry, editor}) {
+        std::string out;
+        EXPECT_EQ(runCommand("desktop-file-validate '" + e + "' 2>&1", &out), 0) << out;
+        EXPECT_EQ(out, "");
+    }
 }
 
 TEST(Install, ManualPageRendersWithoutWarnings)
@@ -160,7 +187,8 @@ TEST(Install, ManualPageRendersWithoutWarnings)
     EXPECT_EQ(err, "");
     const std::string shown = readText("man.out");
     for (const char* part : {"NAME", "SYNOPSIS", "OPTIONS", "CONTROLS", "FILES", "-s2x", "kwelt3.cfg",
-                             "hiscores.dat", "savegame.dat", "XDG_CONFIG_HOME", "F12"})
+                             "hiscores.dat", "savegame.dat", "XDG_CONFIG_HOME", "F12", "-level FILE",
+                             "LEVEL EDITOR", "kwelt3-edit"})
         EXPECT_NE(shown.find(part), std::string::npos) << part;
 }
 
@@ -173,15 +201,14 @@ TEST(Install, InstalledGameStartsFromAnyFolder)
     EXPECT_EQ(runCommand("cd '" + elsewhere + "' && " + game + " -h", &out), 0);
     EXPECT_EQ(out.rfind("-w : window mode (not fullscreen)\n", 0), 0u) << out;
 
-    // Headless, it opens its installed data and keeps running: only the
-    // timeout's kill ends it (status 128 + 9), and it reports nothing on the
-    // way. (A polite signal only asks it to quit, which the start-up
-    // screens answer at their own end.)
-    const int status = runCommand("cd '" + elsewhere + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 2 sh -c \"exec " +
+    // Headless, it opens its installed data and keeps running, reporting
+    // nothing on the way, until the timeout's SIGTERM: then it shuts down
+    // normally with status 0.
+    const int status = runCommand("cd '" + elsewhere + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 2 sh -c \"exec " +
                                       game + " 2>game.err\" 2>/dev/null",
                                   nullptr);
     const std::string err = readText(elsewhere + "/game.err");
-    EXPECT_EQ(status, 128 + 9) << err;
+    EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
 }
 

@@ -79,9 +79,10 @@ const char* const EXPECTED_HELP =
     "-aa : zoom with antialiasing\n"
     "-b16 : 16 bits video mode\n"
     "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)\n"
+    "-level FILE : play one level file (a level source .txt or a .bin) and end\n"
     "-h : help\n";
 
-TEST(CommandLine, HelpPrintsTheTenLinesAndExitsBeforeSdl)
+TEST(CommandLine, HelpPrintsItsLinesAndExitsBeforeSdl)
 {
     // A video driver that does not exist makes any SDL start-up fail, so a
     // clean exit with the help text proves SDL was never touched.
@@ -96,19 +97,48 @@ TEST(CommandLine, HelpPrintsTheTenLinesAndExitsBeforeSdl)
     EXPECT_EQ(err.rfind("Unable to init SDL", 0), 0u) << err;
 }
 
-TEST(StartUp, MissingPicturesEndWithTheGamesOwnMessage)
+TEST(StartUp, MissingDataNamesWhatAndWhereAndHowToPointTheGameAtIt)
 {
-    // An empty data folder in the working directory: SDL, the mixer and the
-    // archives come up, and the first picture (a font sheet) is missing.
+    // An empty data folder in the working directory, and a data folder named
+    // by KWELT3_DATA that does not exist: the archive, the reason, every
+    // folder searched and the ways to show the game its data.
     std::string dir = scratchDir("startup-nodata");
     ASSERT_EQ(runCommand("mkdir -p " + dir + "/data", nullptr), 0);
+    struct Case {
+        const char* what;
+        std::string env;
+        std::string archive;
+    } cases[] = {
+        {"empty ./data", "", "./data/gfx.rga: No such file or directory\n"},
+        {"KWELT3_DATA names no folder", "KWELT3_DATA=/nonexistent/kw ", "/nonexistent/kw/gfx.rga: No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string err;
+        int status = runCommand("cd " + dir + " && " + c.env + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                    builtProgram("kwelt3") + " 2>&1",
+                                &err);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err.rfind("Game data not found: ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.archive), std::string::npos) << err;
+        EXPECT_NE(err.find("Folders searched: "), std::string::npos) << err;
+        EXPECT_NE(err.find("KWELT3_DATA"), std::string::npos) << err;
+        EXPECT_NE(err.find("working folder " + absolute(dir)), std::string::npos) << err;
+    }
+}
+
+TEST(StartUp, NoSoundDeviceSaysHowToPlayWithoutSound)
+{
+    std::string dir = scratchDir("startup-nosound");
     std::string err;
-    int status = runCommand("cd " + dir + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+    int status = runCommand("cd " + dir + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver " +
                                 builtProgram("kwelt3") + " 2>&1",
                             &err);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err.rfind("Error loading gfx file: entry ", 0), 0u) << err;
-    EXPECT_NE(err.find(".bmp of ./data/gfx.rga\n"), std::string::npos) << err;
+    const size_t line = err.find('\n');
+    ASSERT_NE(line, std::string::npos) << err;
+    EXPECT_TRUE(err.rfind("SDL_Init: ", 0) == 0 || err.rfind("Mix_OpenAudio: ", 0) == 0) << err;
+    EXPECT_EQ(err.substr(line + 1), "To play without sound, start the game with SDL_AUDIODRIVER=dummy\n");
 }
 
 TEST(CommandLine, VolumeConversionTruncates)

@@ -111,10 +111,12 @@ TEST(ModWriter, ModuleLayoutCarriesHeadersOrderPatternsAndSamples)
         " 5 | F#1 03 447 # comment after a row\n"
         "end\n"
         "order 0 2\n"
-        "order 0\n";
+        "order 0\n"
+        "melody 2\n";
     ModSong song;
     std::string why;
     ASSERT_TRUE(parseScore(score, song, &why)) << why;
+    EXPECT_EQ(song.melody, 2);
     std::vector<uint8_t> m;
     ASSERT_TRUE(encodeMOD(song, m, &why)) << why;
 
@@ -359,6 +361,8 @@ TEST(ModWriter, BadScoresAreRejectedWithTheirLineAndReason)
         {"instrument 1\n rate 22050\n layer\n wave sine\n length 9\n freq 200\nend\n",
          "line 7: the sample is 198450 samples long"},
         {"title A title that runs too long\n", "line 1: the title has more than 20 characters"},
+        {"melody 5\n", "line 1: 'melody' takes the channel that carries the tune, 1 to 4"},
+        {"melody\n", "line 1: 'melody' takes the channel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "common/musicmeasure.h"
 #include "store/winrga.h"
 #include "support_paths.h"
 
@@ -31,7 +32,7 @@ constexpr double CLIP_MARGIN_DB = -1.0;          // peaks stay below this
 constexpr double AUDIBLE_DB = -30.0;             // a tune's RMS is above this
 constexpr double SILENT_DB = -60.0;              // a 5 ms block this quiet is a gap
 constexpr double QUIET_WINDOW_DB = -45.0;        // no half second of a loop this quiet
-constexpr double LOUDNESS_SPREAD_DB = 3.0;
+constexpr double LOUDNESS_SPREAD_LU = 3.5;       // BS.1770 integrated loudness, loudest to quietest
 constexpr double SEAM_JUMP_DB = 8.0;             // level change across the seam, 250 ms each side
 
 double dbfs(double rms) { return rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -200.0; }
@@ -142,6 +143,8 @@ size_t audibleFrames(const std::vector<int16_t>& s)
 TEST_F(Music, EveryTunePlaysAudiblyWithoutClippingAtOneLoudness)
 {
     double quietest = 0, loudest = -200;
+    const char* quietestName = "";
+    const char* loudestName = "";
     for (int index = 0; index < MUSIC_COUNT; index++) {
         SCOPED_TRACE(musix[index]);
         const bool loops = index < LEVEL_TUNES;
@@ -150,8 +153,18 @@ TEST_F(Music, EveryTunePlaysAudiblyWithoutClippingAtOneLoudness)
         const double rms = levelDb(take.samples, 0, take.playFrames);
         EXPECT_GT(rms, AUDIBLE_DB);
         EXPECT_LT(peakDb(take.samples, take.playFrames), CLIP_MARGIN_DB);
-        quietest = std::min(quietest, rms);
-        loudest = std::max(loudest, rms);
+        // Loudness as people hear it (BS.1770), not RMS, which a bass-heavy
+        // tune or a long ring-out would tilt.
+        const std::vector<int16_t> play(take.samples.begin(), take.samples.begin() + static_cast<long>(take.playFrames * 2));
+        const double lufs = integratedLoudness(play, RATE);
+        if (lufs < quietest) {
+            quietest = lufs;
+            quietestName = musix[index];
+        }
+        if (lufs > loudest) {
+            loudest = lufs;
+            loudestName = musix[index];
+        }
         if (!loops)
             continue;
         // No stretch of a looping tune falls silent.
@@ -159,7 +172,8 @@ TEST_F(Music, EveryTunePlaysAudiblyWithoutClippingAtOneLoudness)
         for (size_t at = 0; at + half <= take.playFrames; at += half)
             ASSERT_GT(levelDb(take.samples, at, at + half), QUIET_WINDOW_DB) << "at " << at / double(RATE) << " s";
     }
-    EXPECT_LE(loudest - quietest, LOUDNESS_SPREAD_DB) << "loudest " << loudest << " dBFS, quietest " << quietest;
+    EXPECT_LE(loudest - quietest, LOUDNESS_SPREAD_LU)
+        << "loudest " << loudestName << " " << loudest << " LUFS, quietest " << quietestName << " " << quietest;
 }
 
 TEST_F(Music, LevelTunesRestartAtTheirEndWithoutAGapOrAJump)

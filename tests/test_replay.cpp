@@ -336,7 +336,9 @@ TEST(ReplayTool, VerifiesScriptsAndReplaysAndRefusesBadOnes)
     ASSERT_EQ(runCommand(tool + " script" + data + dir + "/good.txt " + dir + "/good.rpl", &out), 0) << out;
     out.clear();
     EXPECT_EQ(runCommand(tool + " verify" + data + dir + "/good.rpl " + dir + "/good.txt", &out), 0) << out;
-    EXPECT_NE(out.find("good.rpl: kwelt301: won with all rings (1); 277 frames, time 1.60 s, score 1"), std::string::npos)
+    EXPECT_NE(out.find("good.rpl: level kwelt301: won with all rings (1); 277 frames of input, 1.60 s on the level "
+                       "clock, score 1"),
+              std::string::npos)
         << out;
 
     // A damaged copy and a short script: refused or not won, status 1.
@@ -347,7 +349,16 @@ TEST(ReplayTool, VerifiesScriptsAndReplaysAndRefusesBadOnes)
     out.clear();
     EXPECT_EQ(runCommand(tool + " verify" + data + dir + "/bad.rpl " + dir + "/short.txt", &out), 1) << out;
     EXPECT_NE(out.find("bad.rpl: refused: damaged"), std::string::npos) << out;
-    EXPECT_NE(out.find("short.txt: kwelt301: not finished"), std::string::npos) << out;
+    EXPECT_NE(out.find("short.txt: level kwelt301: not finished"), std::string::npos) << out;
+
+    // Values that mean nothing are refused with the usage, before any play.
+    for (const char* bad : {" -tolerance -5 ", " -shift -3 ", " -shift 0 ", " -tolerance 3x ", " -every 0 "}) {
+        SCOPED_TRACE(bad);
+        std::string err;
+        EXPECT_EQ(runCommand(tool + " verify" + data + bad + dir + "/good.rpl 2>&1", &err), 2) << err;
+        EXPECT_NE(err.find("replay: not a number from "), std::string::npos) << err;
+        EXPECT_NE(err.find("usage: replay verify"), std::string::npos) << err;
+    }
 
     // Another version of the level.
     LevelFile other = ringRun();

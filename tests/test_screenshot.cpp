@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "game/defines.h"
 #include "gfx/gfx_sdl.h"
 #include "gfx/screenshot.h"
 #include "input/keyhelper.h"
 #include "store/userdir.h"
+#include "store/winrga.h"
+#include "support_paths.h"
 #include "support_game.h"
 #include "support_scratch.h"
 #include "support_video.h"
@@ -64,6 +67,9 @@ TEST_F(Screenshot, EveryDisplayModeSavesWhatTheDisplayShows)
             SCOPED_TRACE("depth " + std::to_string(depth) + ", filter " + std::to_string(scaling));
             openVideo(depth, scaling);
             paintFrame();
+            std::vector<uint32_t> drawn;
+            for (int y = 0; y < SCREEN_H; y++)
+                for (int x = 0; x < SCREEN_W; x++) drawn.push_back(pixelRGB(screen, x, y));
             pressAndRelease(SDLK_F12);
             ASSERT_EQ(screenshotPending, 1);
             ::testing::internal::CaptureStdout();
@@ -81,13 +87,25 @@ TEST_F(Screenshot, EveryDisplayModeSavesWhatTheDisplayShows)
             EXPECT_EQ(shot->w, scaling == 0 ? 320 : 640);
             EXPECT_EQ(shot->h, scaling == 0 ? 240 : 480);
             EXPECT_EQ(shot->format->BitsPerPixel, 24);
-            int differ = 0;
+            // The notice covers the top band of what was presented, never
+            // the saved picture; below the band both are the same.
+            const int band = NOTICE_BAND_H * (scaling == 0 ? 1 : 2);
+            int differ = 0, noticed = 0;
             for (int y = 0; y < shot->h; y++)
                 for (int x = 0; x < shot->w; x++)
-                    differ += pixelRGB(shot, x, y) != pixelRGB(shown, x, y);
+                    (y < band ? noticed : differ) += pixelRGB(shot, x, y) != pixelRGB(shown, x, y);
             EXPECT_EQ(differ, 0) << std::hex << pixelRGB(shot, 0, 0) << " " << pixelRGB(shown, 0, 0) << " "
                                  << pixelRGB(shot, 50, 40) << " " << pixelRGB(shown, 50, 40);
+            EXPECT_EQ(screenshotNoticeShowing(), 1);
+            if (scaling != 0) EXPECT_GT(noticed, 0) << "the notice was presented";
+            // The picture the saved one was taken of: the frame as drawn.
+            for (int x = 0; x < SCREEN_W; x += 7) EXPECT_EQ(pixelRGB(shot, x * (shot->w / SCREEN_W), 0), drawn[static_cast<size_t>(x)]);
             SDL_FreeSurface(shot);
+            // The drawing surface is left as the game drew it.
+            int changed = 0;
+            for (int y = 0; y < SCREEN_H; y++)
+                for (int x = 0; x < SCREEN_W; x++) changed += pixelRGB(screen, x, y) != drawn[static_cast<size_t>(y * SCREEN_W + x)];
+            EXPECT_EQ(changed, 0);
             EXPECT_FALSE(exists(path + ".part"));
             // No request, no picture.
             flipScreen();
@@ -159,6 +177,36 @@ TEST_F(Screenshot, AFolderThatCannotBeWrittenWarnsOnceAndPlayGoesOn)
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(saveScreenshot(screen), 1);
     ::testing::internal::GetCapturedStdout();
+}
+
+// The window icon is the hero's face from the game's own block sheet,
+// doubled to 32 x 32 by whole pixels, its magenta transparent.
+TEST_F(Screenshot, TheWindowIconIsTheHerosFaceFromTheBlockSheet)
+{
+    openVideo(16, 0);
+    int w = 0, h = 0;
+    std::vector<uint32_t> sheet;
+    ASSERT_TRUE(loadBuiltPicture("blocks", &w, &h, &sheet));
+    setArchivePath(RGA_GFX, (buildDir() + "/data/gfx.rga").c_str());
+    SDL_Surface* icon = windowIcon(BLK_HERO_FACE);
+    ASSERT_NE(icon, nullptr) << rgaFailure << " " << SDL_GetError();
+    EXPECT_EQ(icon->w, ICON_SIZE);
+    EXPECT_EQ(icon->h, ICON_SIZE);
+    ASSERT_TRUE((icon->flags & SDL_SRCCOLORKEY) != 0);
+    const int x0 = BLK_HERO_FACE % (w / 16) * 16, y0 = BLK_HERO_FACE / (w / 16) * 16;
+    int keyed = 0, differ = 0;
+    for (int y = 0; y < ICON_SIZE; y++)
+        for (int x = 0; x < ICON_SIZE; x++) {
+            const uint32_t want = sheet[static_cast<size_t>((y0 + y / 2) * w + x0 + x / 2)];
+            differ += pixelRGB(icon, x, y) != want;
+            keyed += want == 0xFF00FF;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(keyed, 0);
+    EXPECT_LT(keyed, ICON_SIZE * ICON_SIZE / 2);
+    SDL_FreeSurface(icon);
+    EXPECT_EQ(windowIcon(100000), nullptr);
+    setArchivePath(RGA_GFX, "");
 }
 
 }  // namespace

@@ -368,7 +368,9 @@ TEST_F(Audio, MusicComesOutInTheFormatTheDeviceGranted)
         SCOPED_TRACE(c.format);
         const std::vector<Uint8> out = mix(c.format, c.channels);
         const bool wide = (c.format & 0xFF) == 16, big = (c.format & 0x1000) != 0, isSigned = (c.format & 0x8000) != 0;
-        for (int f = 0; f < FRAMES; f++)
+        // From the second frame on: the first carries libmodplug's smoothing
+        // of whatever it rendered before.
+        for (int f = 1; f < FRAMES; f++)
             for (int ch = 0; ch < c.channels; ch++) {
                 const size_t at = static_cast<size_t>(f * c.channels + ch);
                 int v = 0;
@@ -680,7 +682,8 @@ TEST_F(Audio, MissingEffectEndsTheProgram)
     std::vector<PackItem> items = effectItems();
     items.erase(items.begin() + SFX_BAT);
     useSoundArchive(items, "sound_missing.rga");
-    EXPECT_EXIT(loadSFX(), ::testing::ExitedWithCode(1), "Can't load sound file");
+    EXPECT_EXIT(loadSFX(), ::testing::ExitedWithCode(1),
+                "^Can't load sound file: entry bat\\.wav of sound_missing\\.rga: the archive has no such entry\n$");
     setArchivePath(RGA_SOUND, "");
 }
 
@@ -690,10 +693,29 @@ TEST_F(Audio, UndecodableEffectEndsTheProgram)
     std::vector<PackItem> items = effectItems();
     items[SFX_KLACK].bytes.assign(64, 0x7F);
     useSoundArchive(items, "sound_broken.rga");
-    EXPECT_EXIT(loadSFX(), ::testing::ExitedWithCode(1), "Unable to load sound");
+    EXPECT_EXIT(loadSFX(), ::testing::ExitedWithCode(1), "^Unable to load sound: entry klack\\.wav of sound_broken\\.rga: .+\n$");
     for (int i = 0; i < SFX_COUNT; i++)
         freeSFX(i);
     setArchivePath(RGA_SOUND, "");
+}
+
+// A damaged music archive: every tune is missing, the game plays on silent,
+// and standard error hears of it once, naming the archive, the entry and why.
+TEST_F(Audio, ADamagedMusicArchiveWarnsOnceAndPlaysOnSilent)
+{
+    ASSERT_TRUE(writeFile("music_damaged.rga", std::vector<uint8_t>(100, 0x5A)));
+    setArchivePath(RGA_MUSIC, "music_damaged.rga");
+    musicWarned = 0;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < MUSIC_COUNT; i++) EXPECT_EQ(loadMusic(i), nullptr) << musix[i];
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("kwelt3: cannot play music (entry ") + musix[0] +
+                       ".mod of music_damaged.rga: the archive's directory is damaged); the game plays on "
+                       "without it\n");
+    MP_PlayMusic(nullptr, 1);
+    EXPECT_EQ(MP_PlayingMusic(), 0);
+    setArchivePath(RGA_MUSIC, "");
+    musicWarned = 0;
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // The trace tool and its input lists: parsing "FRAMES KEYS" lines, and the
 // tool playing levels through the game's frame loop: the whole test level
-// from start to exit with the way through it kept in the fixtures, and a
-// fixture death marked in the trace.
+// from start to exit with the way through it kept in the fixtures, a fixture
+// death marked in the trace, and every golden replay winning its level in
+// the trace as it does in the game, with nothing left where the tool ran.
 #include <gtest/gtest.h>
+
+#include <dirent.h>
 
 #include <string>
 #include <vector>
 
 #include "common/herotrace.h"
+#include "game/level.h"
+#include "game/levelend.h"
 #include "input/keyhelper.h"
+#include "support_game.h"
 #include "support_paths.h"
 #include "support_scratch.h"
 
@@ -128,6 +134,61 @@ TEST(TraceTool, RefusesWhatItCannotRead) {
     out = trace("", &status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("usage: trace"), std::string::npos);
+}
+
+std::string textOf(const std::string& path) {
+    const std::vector<uint8_t> bytes = fileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The trace plays what the game plays: a golden replay's own inputs, fed
+// from the level start as the game feeds them, win its level with every ring
+// and no life lost (the trace's core, headless, for all ten levels).
+TEST(TraceTool, EveryGoldenReplayWinsItsLevelInTheTrace) {
+    openHeadlessGame();
+    for (int n = 1; n <= LAST_LEVEL; n++) {
+        const std::string path = sourceDir() + "/assets/replays/" + levelNames[n] + ".txt";
+        SCOPED_TRACE(path);
+        TraceInputs in;
+        std::string why;
+        ASSERT_TRUE(readTraceInputs(path, textOf(path), &in, &why)) << why;
+        EXPECT_TRUE(in.fromStart);
+        EXPECT_EQ(in.levelName, levelNames[n]);
+        ASSERT_EQ(in.levelNumber, n);
+        traceBegin(n, nullptr, in.upJumps);
+        const int rings = stars, livesAtStart = lives;
+        ASSERT_GT(rings, 0);
+        const TraceEnd end = traceInputs(in, false, false, nullptr);
+        EXPECT_EQ(traceEndText(end).substr(0, 9), "LEVEL WON") << traceEndText(end) << ", " << end.last.message;
+        EXPECT_EQ(end.last.stars, 0);
+        // Points may bring an extra life on the way; none may be lost.
+        EXPECT_GE(end.last.lives, livesAtStart);
+        EXPECT_GT(end.frame, 60 * 30);
+    }
+}
+
+// The program with a golden script alone (its level from the archive): the
+// last frames, the win, and an empty working folder afterwards, although
+// the game saves its progress after a won level.
+TEST(TraceTool, TracesAGoldenScriptAndLeavesNoFiles) {
+    const std::string dir = scratchDir("trace-golden");
+    std::string out;
+    const int status = runCommand("cd " + dir + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                      builtProgram("trace") + " -d " + buildDir() + "/data " + sourceDir() +
+                                      "/assets/replays/kwelt301.txt 2>&1",
+                                  &out);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("from the level start"), std::string::npos) << out.substr(0, 400);
+    EXPECT_NE(out.find("EXIT reached"), std::string::npos);
+    EXPECT_NE(out.find("# LEVEL WON in frame"), std::string::npos) << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+    EXPECT_EQ(out.find("DEATH"), std::string::npos);
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> left;
+    while (dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") left.push_back(e->d_name);
+    closedir(d);
+    EXPECT_TRUE(left.empty()) << (left.empty() ? "" : left.front());
 }
 
 }  // namespace

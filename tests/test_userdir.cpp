@@ -117,7 +117,17 @@ TEST(UserFolder, StartUpUsesTheEnvironmentAndFilesLandThere)
     const char* home = std::getenv("HOME");
     const std::string savedHome = home != nullptr ? home : "";
     unsetenv("HOME");
+    userFolderWarned = 0;
+    ::testing::internal::CaptureStderr();
     getConfigFolder();
+    getConfigFolder();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    // Said once, naming the folder the files go to instead.
+    EXPECT_EQ(err, std::string("kwelt3: cannot use the per-user folder (neither XDG_CONFIG_HOME nor HOME names a "
+                               "folder); the player's files go to the working folder ") +
+                       cwd + "\n");
     EXPECT_EQ(std::string(userFolder), "");
     EXPECT_EQ(std::string(userFilePath("kwelt3", "cfg", path, sizeof path)), "./kwelt3.cfg");
     char tiny[6];

@@ -317,6 +317,13 @@ TEST_F(UserFiles, AnUnreadableHiscoreFileIsLeftAlone) {
             loadHiscores();
             for (const Hiscore& h : hiscores)
                 if (h.kind != HS_DEFAULT || h.name[0] == '\0') return CHILD_MEMORY_LOST;
+            // Entries made meanwhile live in memory, one after the other;
+            // neither they nor a reset replace the file.
+            const int first = saveHiscores(8000, "FIRST");
+            const int second = saveHiscores(9000, "SECOND");
+            if (first != 0 || second != 0 || std::strcmp(hiscores[1].name, "FIRST") != 0) return CHILD_MEMORY_LOST;
+            if (saveBuffer() != 0) return CHILD_UNEXPECTED_SUCCESS;
+            resetHiscores();
             return CHILD_OK;
         },
         &err);
@@ -324,6 +331,7 @@ TEST_F(UserFiles, AnUnreadableHiscoreFileIsLeftAlone) {
     EXPECT_EQ(code, CHILD_OK);
     EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(warningsFor(err, "hiscores.dat"), 1) << err;
+    EXPECT_TRUE(tempFiles(folder).empty());
 }
 
 
@@ -361,9 +369,12 @@ TEST_F(UserFiles, KilledWhileWritingLeavesTheOldFileOrTheNewWhole) {
         };
 
         // Undisturbed saves give the new content and how long a save takes
-        // (the shortest of three: the first one may wait for the disk).
+        // (the shortest of three: the first one may wait for the disk). Each
+        // starts from the old file, as a hiscore is inserted into the table
+        // the file holds.
         long saveMicros = 0;
         for (int run = 0; run < 3; run++) {
+            restoreOld();
             const auto began = std::chrono::steady_clock::now();
             const pid_t whole = startSaving();
             ASSERT_GT(whole, 0);

@@ -15,7 +15,12 @@ foreach(source ${KWELT3_LEVEL_SOURCES})
     COMMENT "Compiling maps/${name}.bin" VERBATIM)
   list(APPEND KWELT3_LEVEL_FILES ${bin})
 endforeach()
-kwelt3_add_data(maps ${KWELT3_LEVEL_FILES})
+# The shared legend goes along, so the game and the editor read level sources.
+add_custom_command(OUTPUT ${KWELT3_STAGE}/maps/legend.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${KWELT3_MAP_LEGEND} ${KWELT3_STAGE}/maps/legend.txt
+  DEPENDS ${KWELT3_MAP_LEGEND}
+  COMMENT "Staging maps/legend.txt" VERBATIM)
+kwelt3_add_data(maps ${KWELT3_LEVEL_FILES} ${KWELT3_STAGE}/maps/legend.txt)
 
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/maps/test.bin
   COMMAND mapc ${CMAKE_SOURCE_DIR}/assets/maps/test.txt ${CMAKE_BINARY_DIR}/maps/test.bin ${KWELT3_MAP_LEGEND}

@@ -13,18 +13,25 @@ extern int _mus_volume_100_;      // music volume in percent, 0..100; 100 at sta
 extern int _sfx_volume_100_;      // sound-effect volume in percent, 0..100; 80 at start
 extern int _mus_volume_;          // music volume on the mixer's scale, 0..128
 extern int _sfx_volume_;          // sound-effect volume on the mixer's scale, 0..128
+extern const char* levelArgument; // FILE of "-level FILE": play that one level and end; null when not given
 
 // Applies the command-line options in order to fs, ScalingMethod and bpp, then
-// the full-screen rule. Sets *testMode for "-t". Returns 1 when "-h" was met:
+// the full-screen rule. Sets *testMode for "-t" and levelArgument for
+// "-level FILE" (a "-level" without FILE is ignored). Returns 1 when "-h" was met:
 // the help text has then been written to standard output and the caller must
 // exit with status 0 before touching SDL; 0 otherwise.
 int parseCommandLine(int argc, char** argv, int* testMode);
 
-// The ten lines of the help text, each ended by a line feed.
+// The lines of the help text, each ended by a line feed.
 extern const char* const HELP_TEXT;
 
 int volumeToMixer(int percent);  // percent 0..100 to the mixer's 0..128, truncating
 
+extern int userFolderWarned;  // 1 once start-up said that no per-user folder could be used
+
+// Sets configFolder to the per-user folder, or, when none can be had, to the
+// working folder, saying so once on standard error (the folder tried and
+// the one used instead).
 void getConfigFolder();
 int gameMain(int argc, char** argv);
 int exitGame();

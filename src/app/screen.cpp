@@ -19,12 +19,15 @@ static_assert(gameScreen < SCREEN_SLOTS, "test mode must start inside the table"
 
 void runScreens()
 {
-    while (currentScreen >= 0 && currentScreen < SCREEN_SLOTS && screens[currentScreen].name != nullptr) {
+    // A quit request (a closed window or a quit signal) ends the screen at
+    // once and passes over the rest; the caller then skips the game.
+    while (currentScreen >= 0 && currentScreen < SCREEN_SLOTS && screens[currentScreen].name != nullptr &&
+           quitPending() == 0) {
         const ScreenEntry& entry = screens[currentScreen];
         lastKeyTyped = 0;
         entry.init();
         initFPS();
-        while (entry.update() == 0) {
+        while (quitPending() == 0 && entry.update() == 0) {
             if (skipFrame == 0) {
                 entry.render(screen);
                 flipScreen();

@@ -1,6 +1,7 @@
 #include "audio/sound.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -176,6 +177,20 @@ void fadeStep(ModPlugFile* module)
 
 }  // namespace
 
+int musicWarned = 0;
+
+namespace {
+
+// "entry NAME.EXT of ARCHIVE: WHY", the detail of a message about an archived sound.
+void entryDetail(char* out, size_t size, int kind, const char* name, const char* ext, const char* why)
+{
+    char archive[sizeof dataFolder + 32];
+    archiveFilePath(kind, archive, sizeof archive);
+    std::snprintf(out, size, "entry %s.%s of %s: %s", name, ext, archive, why != nullptr && why[0] ? why : "unknown");
+}
+
+}  // namespace
+
 int MP_OpenAudio(int frequency, uint16_t format, int channels, int chunkSize)
 {
     const int result = Mix_OpenAudio(frequency, format, channels, chunkSize);
@@ -201,16 +216,21 @@ void loadSFX()
         // Every new run loads the effects again; the chunks of the last load go first.
         freeSFX(i);
         int size = 0;
+        char detail[sizeof dataFolder + 256];
         unsigned char* bytes = loadRGAFile(RGA_SOUND, snd_name[i], "wav", &size);
-        if (bytes == nullptr)
-            error("Can't load sound file", SDL_GetError());
+        if (bytes == nullptr) {
+            entryDetail(detail, sizeof detail, RGA_SOUND, snd_name[i], "wav", rgaFailure);
+            error("Can't load sound file", detail);
+        }
         SDL_RWops* stream = SDL_RWFromMem(bytes, size);
         snd_data[i] = stream != nullptr ? Mix_LoadWAV_RW(stream, 0) : nullptr;
         if (stream != nullptr)
             SDL_FreeRW(stream);
         std::free(bytes);
-        if (snd_data[i] == nullptr)
-            error("Unable to load sound", SDL_GetError());
+        if (snd_data[i] == nullptr) {
+            entryDetail(detail, sizeof detail, RGA_SOUND, snd_name[i], "wav", Mix_GetError());
+            error("Unable to load sound", detail);
+        }
     }
 }
 
@@ -242,14 +262,24 @@ ModPlugFile* loadMusic(int index)
     // Even a tune that is missing resets the play count and the renderer.
     mpLoops = MP_LOOP_FOREVER;
     applySettings();
-    if (bytes == nullptr)
-        return nullptr;
-    // Loading rewrites libmodplug's shared renderer settings, which a tune
-    // playing on the audio thread reads.
-    SDL_LockAudio();
-    ModPlugFile* module = ModPlug_Load(bytes, size);
-    SDL_UnlockAudio();
-    std::free(bytes);
+    const char* why = rgaFailure;
+    ModPlugFile* module = nullptr;
+    if (bytes != nullptr) {
+        // Loading rewrites libmodplug's shared renderer settings, which a
+        // tune playing on the audio thread reads.
+        SDL_LockAudio();
+        module = ModPlug_Load(bytes, size);
+        SDL_UnlockAudio();
+        std::free(bytes);
+        why = "not a module the player can read";
+    }
+    if (module == nullptr && !musicWarned) {
+        // Music is not needed to play: say once what is wrong, then play on.
+        char detail[sizeof dataFolder + 256];
+        entryDetail(detail, sizeof detail, RGA_MUSIC, musix[index], "mod", why);
+        std::fprintf(stderr, "kwelt3: cannot play music (%s); the game plays on without it\n", detail);
+        musicWarned = 1;
+    }
     return module;
 }
 

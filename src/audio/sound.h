@@ -89,7 +89,11 @@ void playSFX(int index);  // once, on the first free channel; dropped when all a
 extern void (*sfxListener)(int index);
 void freeSFX(int index);  // harmless for an effect that was never loaded
 
-// Module `index` from the music archive, or null when missing or rejected.
+extern int musicWarned;  // 1 once a tune could not be loaded and that was said on standard error
+
+// Module `index` from the music archive, or null when missing or rejected;
+// the first such failure of the run warns on standard error (archive, entry,
+// reason), later ones are silent.
 // The caller owns it and releases it with stopMusic. For any index 0..12,
 // found or not, sets mpLoops to -1 and applies the renderer settings.
 ModPlugFile* loadMusic(int index);

@@ -27,6 +27,9 @@ int frameCount = 0;
 int drawEnabled = 1;
 int presentEnabled = 1;
 const char* levelFileOverride = nullptr;
+const std::vector<uint8_t>* levelBytesOverride = nullptr;
+int levelTuneOverride = -1;
+int oneLevelGame = 0;
 int runTestMode = 0;
 int newMusic = 1;
 int splashed = 0;
@@ -90,12 +93,15 @@ int groundBelowStart() {
 }
 
 int levelMusicModule() {
+    if (levelTuneOverride >= 0) return levelTuneOverride;
     if (level <= 0 || runTestMode) return TITLE_MODULE;
     return (level - 1) % LEVEL_MODULES + 1;
 }
 
 void loadCurrentLevel() {
-    if (levelFileOverride != nullptr) {
+    if (levelBytesOverride != nullptr) {
+        loadLevelData(*levelBytesOverride, "the level held");
+    } else if (levelFileOverride != nullptr) {
         loadLevelFile(levelFileOverride);
     } else if (runTestMode || level == TEST_LEVEL) {
         loadLevel(nullptr);
@@ -112,7 +118,7 @@ void sleepBetweenPolls() {
 // Abandoning: back to the title without a hiscore entry; in test mode the
 // run ends instead.
 int abandonGame() {
-    if (runTestMode) {
+    if (runTestMode || oneLevelGame) {
         stopLevelMusic();
         return TURN_QUIT;
     }
@@ -135,6 +141,7 @@ int loseLife() {
     gameOver(&hero);
     stopLevelMusic();
     newMusic = 1;
+    if (oneLevelGame) return TURN_QUIT;
     return nextAttempt() ? TURN_LIFE_LOST : TURN_QUIT;
 }
 
@@ -147,6 +154,7 @@ int winLevel() {
     setStart(DEFAULT_START_X, DEFAULT_START_Y, 0);
     stopLevelMusic();
     newMusic = 1;
+    if (oneLevelGame) return TURN_QUIT;
     return nextAttempt() ? TURN_WON : TURN_QUIT;
 }
 
@@ -203,7 +211,7 @@ void switchLevelMusic(int module) {
 }
 
 void keyReleaseWait() {
-    while (lastKeyTyped == ACT_START || lastKeyTyped == ACT_PAUSE || lastKeyTyped == ACT_JUMP) {
+    while ((lastKeyTyped == ACT_START || lastKeyTyped == ACT_PAUSE || lastKeyTyped == ACT_JUMP) && !quitting) {
         checkKey(level, 0);
         sleepBetweenPolls();
     }
@@ -269,6 +277,13 @@ void levelStart() {
 
 int frameTurn() {
     const int f = frameCount;
+
+    // A quit signal ends the run from any state, asking nothing: the flows
+    // it interrupted have already saved what they had (a name as spelled).
+    if (quitting) {
+        stopLevelMusic();
+        return TURN_QUIT;
+    }
 
     // End checks.
     if (!hero.active) {
@@ -336,6 +351,20 @@ void run(int testMode) {
         result = frameTurn();
         recordAfterTurn(result);
     } while (result != TURN_QUIT);
+}
+
+void runOneLevel(int n) {
+    beginRun(0);
+    oneLevelGame = 1;
+    level = n;
+    levelStart();
+    recordAfterTurn(TURN_PLAYING);
+    int result;
+    do {
+        result = frameTurn();
+        recordAfterTurn(result);
+    } while (result != TURN_QUIT);
+    oneLevelGame = 0;
 }
 
 void playLevel(int n) {

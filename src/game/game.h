@@ -7,6 +7,7 @@
 // no clock, so the same inputs always give the same game.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/hero.h"
@@ -29,6 +30,9 @@ extern int frameCount;      // frames since the start of the current attempt; 0 
 extern int drawEnabled;     // 1: every turn composes its frame with drawScreen; 0: nothing is drawn
 extern int presentEnabled;  // 1: drawn frames are presented and paced, waits sleep; 0: never presented, no waits
 extern const char* levelFileOverride;  // when non-null, every level start loads this level file
+extern const std::vector<uint8_t>* levelBytesOverride;  // when non-null, every level start loads these level bytes (first of all)
+extern int levelTuneOverride;  // module every level start plays instead of the level's own, -1 for none
+extern int oneLevelGame;       // 1 while run plays one level only: its win, game over or quit ends the run
 extern int runTestMode;     // 1 while run plays the test level; set by beginRun
 extern int newMusic;        // 1: the next level start loads and fades in the level's music
 extern int splashed;        // 1: the splash sounded during the hero's current stay in water
@@ -36,6 +40,11 @@ extern int levelModule;     // module number of the music started by the last le
 
 // The whole game; returns when the player quits.
 void run(int testMode);
+// A game of one level only (kwelt3 -level): level number `n` (its number in
+// the status line) from levelFileOverride or levelBytesOverride, started at
+// once, with the tally of a win but no saved progress and no hiscore entry;
+// returns after the win, game over or quit. The run is recorded.
+void runOneLevel(int n);
 // The start of run: game state reset, saved progress, restart point, music request.
 void beginRun(int testMode);
 // One attempt at `level` begins: timers, actors, map, hero, music, frame count 0.

@@ -63,7 +63,7 @@ void waitKeyUp() {
         do {
             shortSleep();
             SDL_PumpEvents();
-        } while (buttonsHeld() != 0);
+        } while (buttonsHeld() != 0 && quitPending() == 0);
     } else {
         shortSleep();
         SDL_PumpEvents();

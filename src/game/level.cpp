@@ -1,10 +1,13 @@
 #include "game/level.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "app/debug.h"
 #include "game/monsters.h"
 #include "gfx/gfx_sdl.h"
+#include "store/levelsource.h"
 #include "store/winrga.h"
 
 const char* const levelNames[LEVEL_COUNT] = {
@@ -22,6 +25,7 @@ namespace {
 
 constexpr const char* TEST_MAP = "maps/test.bin";
 constexpr const char* LOAD_FAILED = "Can't load file";
+constexpr const char* SHARED_LEGEND = "legend";  // maps archive entry legend.txt
 
 // What a map column wakes into: the monster it starts (0 for none) and the
 // block left in its place.
@@ -148,9 +152,79 @@ void loadLevel(const char* name) {
 }
 
 void loadLevelFile(const char* path) {
+    if (path != nullptr && isLevelSource(path)) {
+        std::vector<uint8_t> compiled;
+        std::string why;
+        if (!readLevelFile(path, &compiled, nullptr, &why)) error(LOAD_FAILED, path);
+        loadLevelData(compiled, path);
+        return;
+    }
     int size = 0;
     unsigned char* bytes = loadBINFile(path, &size);
     loadLevelBytes(bytes, size, path != nullptr ? path : TEST_MAP);
+}
+
+void loadLevelData(const std::vector<uint8_t>& bytes, const char* shown) {
+    // The loader owns and frees its buffer.
+    unsigned char* copy = static_cast<unsigned char*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    if (copy != nullptr && !bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    loadLevelBytes(copy, static_cast<int>(bytes.size()), shown);
+}
+
+bool isLevelSource(const char* path) {
+    const size_t n = std::strlen(path);
+    return n >= 4 && std::strcmp(path + n - 4, ".txt") == 0;
+}
+
+bool readLevelFile(const char* path, std::vector<uint8_t>* bytes, LevelChoice* choice, std::string* why) {
+    LevelChoice chosen = {NO_CHOICE, NO_CHOICE};
+    int size = 0;
+    unsigned char* data = loadBINFile(path, &size);
+    if (data == nullptr) {
+        *why = "cannot read the file";
+        return false;
+    }
+    const std::string text(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+    std::free(data);
+    if (isLevelSource(path)) {
+        int legendSize = 0;
+        unsigned char* legendData = loadRGAFile(RGA_MAPS, SHARED_LEGEND, "txt", &legendSize);
+        if (legendData == nullptr) {
+            *why = "the maps archive holds no shared legend";
+            return false;
+        }
+        const std::string legendText(reinterpret_cast<const char*>(legendData), static_cast<size_t>(legendSize));
+        std::free(legendData);
+        Legend legend = emptyLegend();
+        if (!parseLegend(legendText, &legend, why) || !compileLevel(text, legend, bytes, why, &chosen)) return false;
+    } else {
+        bytes->assign(text.begin(), text.end());
+    }
+    if (chosen.level == NO_CHOICE) chosen.level = levelOfFileName(path);
+    const std::string problem = levelBytesProblem(*bytes);
+    if (!problem.empty()) {
+        *why = problem;
+        return false;
+    }
+    if (choice != nullptr) *choice = chosen;
+    return true;
+}
+
+std::string levelBytesProblem(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < static_cast<size_t>(LEVEL_HEADER_SIZE)) return "not a level file: no header";
+    const size_t columns = bytes[0] + 256u * bytes[1] + 1;
+    if (bytes.size() < LEVEL_HEADER_SIZE + columns * MAP_ROWS) return "not a level file: fewer cells than its header promises";
+    if (columns < static_cast<size_t>(MAP_MIN_COLUMNS)) return "the level has fewer than 21 columns";
+    size_t doors = 0;
+    size_t door = 0;
+    for (size_t k = 0; k < columns * MAP_ROWS; k++)
+        if (bytes[LEVEL_HEADER_SIZE + k] == BLK_DOOR_TL) {
+            doors++;
+            door = k;
+        }
+    if (doors != 1) return "the level needs exactly one exit door";
+    if (door / MAP_ROWS + 1 >= columns || door % MAP_ROWS + 1 >= MAP_ROWS) return "the exit door has no room for its 2 x 2 cells";
+    return "";
 }
 
 namespace {

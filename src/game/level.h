@@ -8,12 +8,15 @@
 // 12 cells per column, column after column, top row first.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "game/defines.h"
 #include "game/platforms.h"
 #include "game/state.h"
+#include "store/levelsource.h"
 
 constexpr int LEVEL_COUNT = 11;        // levels 0..10; 0 is the title scenery
 constexpr int LEVEL_HEADER_SIZE = 2;   // bytes of the last-column index
@@ -33,9 +36,23 @@ extern std::vector<int> mapOri;   // base layer: mapData without the push-block 
 // counts the rings, closes the exit while rings remain, and wakes the columns
 // in view. A missing, short or malformed level is fatal ("Can't load file").
 void loadLevel(const char* name);
-// loadLevel for the level file at `path` (tools, tests and replays play any
-// level file this way); fatal like loadLevel.
+// loadLevel for the level file or level source (".txt") at `path` (tools,
+// tests, replays and "-level" play any level this way); fatal like loadLevel.
 void loadLevelFile(const char* path);
+// loadLevel for level bytes held in memory (the editor's test play); `shown`
+// names the level in the fatal message.
+void loadLevelData(const std::vector<uint8_t>& bytes, const char* shown);
+// Whether `path` names a level source (".txt") rather than a level file.
+bool isLevelSource(const char* path);
+// The bytes of the level at `path`: a level source compiled with the shared
+// legend of the maps archive (open the archives first), or a level file as
+// it is; then the checks without which the loader would refuse it (header,
+// cells, 21 columns, one door with room). `choice` (may be null) receives the
+// level's name and tune: what a source chooses, with the level number of
+// the file's name (kwelt3NN, else 1) when it chooses none. False with why.
+bool readLevelFile(const char* path, std::vector<uint8_t>* bytes, LevelChoice* choice, std::string* why);
+// What stops the loader from taking these level bytes, "" when nothing.
+std::string levelBytesProblem(const std::vector<uint8_t>& bytes);
 void setStart(int x, int y, int fixed);
 // Releases the map and its base layer (the exit path); mapLength becomes 0.
 void freeLevel();

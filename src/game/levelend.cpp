@@ -168,7 +168,9 @@ void levelEnd(Figure* hero) {
     if (done) escape = 1;
 
     level += 1;
-    if (level > LAST_LEVEL) {
+    if (oneLevelGame) {
+        // A level played on its own is no step of the game's progress.
+    } else if (level > LAST_LEVEL) {
         endOfGame();
     } else if (level > 1) {
         saveGame();
@@ -194,6 +196,11 @@ void gameOver(Figure* hero) {
     }
     keyReleaseWait();
     messageString[0] = '\0';
+    if (oneLevelGame) {
+        // A level played on its own enters no hiscore and offers no continue.
+        stopMusic(tune);
+        return;
+    }
     hsRank = checkHiscore();
 
     const int lostLevel = level;

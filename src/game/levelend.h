@@ -16,14 +16,16 @@ constexpr int LAST_LEVEL = 10;            // winning it ends the game
 constexpr int CONTINUE_SPLIT_X = 160;     // a click left of this answers yes to "CONTINUE?"
 
 // The tally: the congratulations, the time and life bonuses, the next level
-// or the end of the game, and the saved progress. The hero is taken out of
-// play. Keys cannot shorten it; a quit request lets it finish at once.
+// or the end of the game, and the saved progress (neither in a game of one
+// level, oneLevelGame). The hero is taken out of play. Keys cannot shorten
+// it; a quit request lets it finish at once.
 void levelEnd(Figure* hero);
 // The last life was lost: "GAME OVER!" until start, pause or jump is
 // released, the hiscore entry, then "CONTINUE?": yes plays the same level
 // again with a fresh score and six lives, no returns to the title (on the
 // hiscore table when an entry was made). A quit request ends each wait and
-// stays set, so the run ends after the new entry is stored.
+// stays set, so the run ends after the new entry is stored. A game of one
+// level (oneLevelGame) ends after "GAME OVER!", without entry or prompt.
 void gameOver(Figure* hero);
 // The end of the game: the closing story (a quit request during it is
 // dropped), the hiscore entry, then the title (on the table when an entry was

@@ -61,6 +61,7 @@ void drawQuitConfirm(const Figure* hero) {
 int waitQuitAnswer() {
     lastMouse = 0;
     while (!answered()) {
+        if (quitting) return 1;
         if (feedRunDry()) return 0;
         checkInput();
         if (presentEnabled) SDL_Delay(QUIT_POLL_MS);
@@ -75,6 +76,7 @@ int waitQuitAnswer() {
 }
 
 void quitConfirm(Figure* hero) {
+    if (quitting) return;  // nobody is there to answer; escape stays and the run ends next turn
     skipFrame = 0;
     if (drawEnabled && screen != nullptr) {
         drawQuitConfirm(hero);

@@ -51,13 +51,18 @@ void saveGame() {
     }
     unsigned char bytes[SAVEGAME_SIZE];
     encodeProgress(v, k, bytes);
-    writeUserFile(progressPath(), bytes, sizeof bytes, &progressWarned);
+    if (!userFilesOff) {
+        lockPlayerFiles();
+        writeUserFile(progressPath(), bytes, sizeof bytes, &progressWarned);
+        unlockPlayerFiles();
+    }
     saved = v;
 }
 
 int loadGame() {
     unsigned char bytes[SAVEGAME_SIZE];
     size_t length = 0;
+    if (userFilesOff) return 0;
     if (readUserFile(progressPath(), bytes, sizeof bytes, &length) != USERFILE_OK || length != SAVEGAME_SIZE) return 0;
     return decodeProgress(bytes);
 }

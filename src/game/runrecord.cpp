@@ -17,12 +17,15 @@
 int recordLevel = 0;
 int recordWarned = 0;
 RunResult lastRun = {-1, 0, 0};
+const char* recordName = nullptr;
+const char* recordPath = nullptr;
 
 namespace {
 
 constexpr int BEST_TEXT_SIZE = 1024;  // bytes of best.txt; ten short lines
 
 Replay recording;
+Replay finished;         // the last recording that ended
 int entryScore = 0;      // score when the recorded level started
 int pollsAtTurnEnd = 0;  // polls recorded up to the end of the last ordinary turn
 bool usable = false;     // false once something entered that a replay cannot hold
@@ -106,7 +109,17 @@ void finish(bool won)
         recording.inputs.resize(static_cast<size_t>(pollsAtTurnEnd));
     if (recording.inputs.empty())
         return;
+    finished = recording;
+    if (recordPath != nullptr) {
+        std::string why;
+        if (recordPath[0] != '\0' && !replayWrite(recordPath, recording, &why))
+            warnOnce(why);
+        return;
+    }
     const RunResult result = {won ? 1 : 0, score - entryScore, static_cast<int>(recording.inputs.size())};
+    // Another game of the same player may be finishing a run too: the list
+    // of bests is read, changed and written under the shared lock.
+    lockPlayerFiles();
     std::string why;
     bool ok = saveReplay("last", &why);
     if (ok)
@@ -121,6 +134,7 @@ void finish(bool won)
             why = "cannot write the list of best runs";
         }
     }
+    unlockPlayerFiles();
     if (ok)
         recordWarned = 0;
     else
@@ -129,15 +143,24 @@ void finish(bool won)
 
 bool start()
 {
+    if (userFilesOff)
+        return false;  // no player, no record of the player's runs
     std::vector<uint8_t> bytes;
-    int size = 0;
-    unsigned char* data = levelFileOverride != nullptr ? loadBINFile(levelFileOverride, &size)
-                                                        : loadRGAFile(RGA_MAPS, levelNames[level], "bin", &size);
-    if (data == nullptr)
-        return false;
-    bytes.assign(data, data + (size > 0 ? size : 0));
-    std::free(data);
-    if (!replayInit(&recording, levelNames[level], level, bytes))
+    std::string why;
+    if (levelBytesOverride != nullptr) {
+        bytes = *levelBytesOverride;
+    } else if (levelFileOverride != nullptr) {
+        if (!readLevelFile(levelFileOverride, &bytes, nullptr, &why))
+            return false;
+    } else {
+        int size = 0;
+        unsigned char* data = loadRGAFile(RGA_MAPS, levelNames[level], "bin", &size);
+        if (data == nullptr)
+            return false;
+        bytes.assign(data, data + (size > 0 ? size : 0));
+        std::free(data);
+    }
+    if (!replayInit(&recording, recordName != nullptr ? recordName : levelNames[level], level, bytes))
         return false;
     recording.flags = cfgUp2Jump ? REPLAY_FLAG_UP_JUMPS : 0;
     // A replay starts a fresh run: nothing held, nothing released.
@@ -188,4 +211,16 @@ void recordAfterTurn(int turnResult)
         start();
 }
 
-void recordCancel() { stopRecording(); }
+void recordCancel()
+{
+    stopRecording();
+    finished.inputs.clear();
+}
+
+void recordFinish()
+{
+    if (recordLevel != 0)
+        finish(false);
+}
+
+const Replay& lastRecording() { return finished; }

@@ -24,14 +24,22 @@ struct RunResult {
 extern int recordLevel;        // level of the run being recorded, 0 when none
 extern int recordWarned;       // 1 while writing the replay files keeps failing (warned once)
 extern RunResult lastRun;      // the last run that was saved; won -1 before any
+extern const char* recordName; // name recorded in replays instead of the level's archive entry; null for that
+extern const char* recordPath; // non-null: a finished run goes to this file only (no last/best files), "" to none
 
 // After a turn of `run` (and once after its first level start) with the
 // turn's result (TURN_ values of game/game.h): starts a recording when a
 // playable level has just started, ends and saves it when its level is won
 // or left.
 void recordAfterTurn(int turnResult);
-// Ends a recording under way without saving it (a new run, tests).
+// Ends a recording under way without saving it and forgets the last finished
+// one (a new run, tests).
 void recordCancel();
+// Ends a recording under way as a run that was not won (a test play left
+// before the level's end), saving it as any finished run.
+void recordFinish();
+// The last finished recording, saved or not; no inputs before the first.
+const Replay& lastRecording();
 
 // Whether run `a` is better than run `b` for the best list: won before not
 // won, then the higher score, then fewer polls.

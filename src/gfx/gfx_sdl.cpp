@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/debug.h"
+#include "app/i18n.h"
 #include "game/blocks.h"
 #include "game/level.h"
 #include "gfx/Scaling.h"
@@ -513,16 +514,10 @@ void darken()
 
 void freeSurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
 
-void flipScreen()
+namespace {
+
+void runFilter()
 {
-    if (fscreen == nullptr) {
-        if (screenshotPending) {
-            screenshotPending = 0;
-            saveScreenshot(screen);
-        }
-        SDL_Flip(screen);
-        return;
-    }
     switch (ScalingMethod) {
     case SCALE_SCALE2X:
         Scale2X();
@@ -540,11 +535,89 @@ void flipScreen()
         zoom2();
         break;
     }
+}
+
+// Presents the frame with the screenshot notice over its top band. The band
+// of `screen` is put back afterwards, so the notice is never part of a frame
+// the game reads or draws on again, nor of a saved picture (taken before).
+void flipWithNotice(SDL_Surface* shown)
+{
+    SDL_Surface* saved = createLike(0, SCREEN_W, NOTICE_BAND_H, screen->format);
+    SDL_Rect band = {0, 0, SCREEN_W, NOTICE_BAND_H};
+    if (saved == nullptr || SDL_BlitSurface(screen, &band, saved, nullptr) != 0) {
+        if (saved != nullptr)
+            SDL_FreeSurface(saved);
+        SDL_Flip(shown);
+        return;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%s SHOT%04d.BMP", translation[lang_id * MESSAGES_PER_LANGUAGE + MSG_SCREENSHOT_SAVED],
+                  screenshotLast);
+    SDL_FillRect(screen, &band, BLACK);
+    if (font != nullptr)
+        drawTextCenterAt(screen, line, NOTICE_TEXT_Y, font);
+    if (fscreen != nullptr)
+        runFilter();
+    SDL_Flip(shown);
+    SDL_Rect back = band;
+    SDL_BlitSurface(saved, nullptr, screen, &back);
+    SDL_FreeSurface(saved);
+}
+
+}  // namespace
+
+void flipScreen()
+{
+    if (fscreen != nullptr)
+        runFilter();
+    SDL_Surface* shown = fscreen != nullptr ? fscreen : screen;  // as the player sees it, filter included
     if (screenshotPending) {
         screenshotPending = 0;
-        saveScreenshot(fscreen);  // as the player sees it, through the filter
+        saveScreenshot(shown);
     }
-    SDL_Flip(fscreen);
+    if (screenshotNoticeShowing())
+        flipWithNotice(shown);
+    else
+        SDL_Flip(shown);
+}
+
+SDL_Surface* windowIcon(int block)
+{
+    int size = 0;
+    unsigned char* bytes = loadRGAFile(RGA_GFX, "blocks", "bmp", &size);
+    if (bytes == nullptr)
+        return nullptr;
+    SDL_RWops* stream = SDL_RWFromMem(bytes, size);
+    SDL_Surface* decoded = stream != nullptr ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+    std::free(bytes);
+    if (decoded == nullptr)
+        return nullptr;
+    SDL_Surface* sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, decoded->w, decoded->h, 32, 0xff0000, 0xff00, 0xff, 0);
+    SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, ICON_SIZE, ICON_SIZE, 32, 0xff0000, 0xff00, 0xff, 0);
+    const int perRow = decoded->w / TILE;
+    const bool ok = sheet != nullptr && icon != nullptr && perRow > 0 && block >= 0 &&
+                    block < perRow * (decoded->h / TILE) && SDL_BlitSurface(decoded, nullptr, sheet, nullptr) == 0;
+    SDL_FreeSurface(decoded);
+    if (!ok) {
+        if (sheet != nullptr)
+            SDL_FreeSurface(sheet);
+        if (icon != nullptr)
+            SDL_FreeSurface(icon);
+        return nullptr;
+    }
+    // Whole pixels, so the face stays as crisp as in the game.
+    constexpr int scale = ICON_SIZE / TILE;
+    const int x0 = block % perRow * TILE;
+    const int y0 = block / perRow * TILE;
+    for (int y = 0; y < ICON_SIZE; y++) {
+        const auto* from = static_cast<const uint32_t*>(sheet->pixels) + static_cast<size_t>(y0 + y / scale) * (sheet->pitch / 4);
+        auto* to = static_cast<uint32_t*>(icon->pixels) + static_cast<size_t>(y) * (icon->pitch / 4);
+        for (int x = 0; x < ICON_SIZE; x++)
+            to[x] = from[x0 + x / scale];
+    }
+    SDL_FreeSurface(sheet);
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 255, 0, 255));
+    return icon;
 }
 
 void gfxShutdown()

@@ -54,8 +54,22 @@ bool spriteOnScreen(int x, int y);
 void fillRect(SDL_Surface* dst, int x, int y, int w, int h, uint32_t colour);
 void darken();  // halves the playfield rows 0..191 of screen; the status bar stays
 void freeSurface(SDL_Surface* surface);
-void flipScreen();   // presents screen, through the filter ScalingMethod picks when scaled
-void gfxShutdown();  // frees `black` and the scaled work surface; the display goes with SDL_Quit
+// Presents screen, through the filter ScalingMethod picks when scaled. A
+// screenshot asked for is taken of exactly that picture; while the notice of
+// the last screenshot is due, it is drawn over the top band of the presented
+// picture only, and `screen` is left as it was.
+void flipScreen();
+void gfxShutdown();
+
+constexpr int NOTICE_BAND_H = 12;  // pixels, the band at the top of the frame the screenshot notice covers
+constexpr int NOTICE_TEXT_Y = 2;   // pixels, top of the notice's text (small font)
+constexpr int ICON_SIZE = 32;      // pixels, edge of the window icon
+
+// The window icon: block `block` of the block sheet in the gfx archive,
+// enlarged by whole pixels to ICON_SIZE and keyed on magenta, in a 32-bit
+// surface the caller frees. Needs no video mode (SDL_WM_SetIcon must come
+// before it). Null when the sheet or the block cannot be had.
+SDL_Surface* windowIcon(int block);  // frees `black` and the scaled work surface; the display goes with SDL_Quit
 
 // Sprite fonts. A glyph table is a calloc'd array of glyph surfaces ended by a
 // null entry; entry i draws character code 32 + i. Every glyph of a table has

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "input/keyhelper.h"
+#include "store/hiscores.h"
 #include "store/userdir.h"
 #include "store/userfiles.h"
 
 int screenshotPending = 0;
 int screenshotLast = 0;
+uint32_t screenshotNoticeEnd = 0;
 
 namespace {
 
@@ -35,6 +37,12 @@ bool exists(const char* path)
 }
 
 }  // namespace
+
+int screenshotNoticeShowing()
+{
+    // Signed difference: right across the clock's wrap.
+    return screenshotLast != 0 && static_cast<int32_t>(screenshotNoticeEnd - SDL_GetTicks()) > 0 ? 1 : 0;
+}
 
 int screenshotKey(int sym)
 {
@@ -101,10 +109,10 @@ std::vector<uint8_t> encodeSurfaceBMP(SDL_Surface* surface)
     return bmp;
 }
 
-int saveScreenshot(SDL_Surface* shown)
+namespace {
+
+int savePictureLocked(SDL_Surface* shown)
 {
-    if (shown == nullptr)
-        return 0;
     char path[USER_PATH_SIZE];
     char name[16];
     int number = 0;
@@ -129,7 +137,21 @@ int saveScreenshot(SDL_Surface* shown)
     if (!writeUserFile(path, bmp.data(), bmp.size(), &screenshotWarned))
         return 0;  // the writer has said why, once
     screenshotLast = number;
+    screenshotNoticeEnd = SDL_GetTicks() + SCREENSHOT_NOTICE_MS;
     std::printf("Screenshot saved: %s\n", path);
     std::fflush(stdout);
+    return number;
+}
+
+}  // namespace
+
+int saveScreenshot(SDL_Surface* shown)
+{
+    if (shown == nullptr)
+        return 0;
+    // Two games of one player must not both take the same free number.
+    lockPlayerFiles();
+    const int number = savePictureLocked(shown);
+    unlockPlayerFiles();
     return number;
 }

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <csignal>
+
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
 #include "gfx/screenshot.h"
@@ -15,6 +18,7 @@ int lastmx = -1;
 int lastmy = -1;
 int keyType = 0;
 int done = 0;
+int quitting = 0;
 int (*inputFeed)() = nullptr;
 int feedHeld = 0;
 int (*inputRecorder)() = nullptr;
@@ -81,6 +85,18 @@ constexpr LetterCode LETTER_CODES[5] = {
     {SDLK_c, ACT_KEY_C},
 };
 static_assert(sizeof(LETTER_CODES) / sizeof(LETTER_CODES[0]) == 5, "s, d, l, r and c");
+
+// Set by the signal handler, read by the main thread: lock-free, so the
+// handler may touch it.
+std::atomic<int> quitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+
+constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+void onQuitSignal(int) { quitSignal.store(1); }
+
+// Set by checkKey for the one poll it makes while a pause could open.
+bool pauseOnFocusLoss = false;
 
 // Scaled display: clicks arrive in 640 x 480 coordinates.
 constexpr int DISPLAY_ZOOM_SHIFT = 1;
@@ -288,6 +304,34 @@ void pollFeed() { applyFed(inputFeed()); }
 
 }  // namespace
 
+void installQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted calls: a signal must not make a file write or a lock fail.
+    action.sa_flags = SA_RESTART;
+    for (int sig : QUIT_SIGNALS)
+        sigaction(sig, &action, nullptr);
+}
+
+int quitSignalled() { return quitSignal.load(); }
+
+void resetQuitSignal()
+{
+    quitSignal.store(0);
+    quitting = 0;
+}
+
+int quitPending()
+{
+    if (quitSignal.load() != 0) {
+        quitting = 1;
+        done = 1;
+    }
+    return done;
+}
+
 void resetDefaultControls()
 {
     JUMP_KEY = DEFAULT_JUMP_KEY;
@@ -310,6 +354,7 @@ void resetDefaultControls()
 int checkInput()
 {
     lastKeyTyped = 0;
+    quitPending();
     if (inputFeed != nullptr) {
         pollFeed();
         return 0;
@@ -349,6 +394,13 @@ int checkInput()
         case SDL_QUIT:
             done = 1;
             break;
+        case SDL_ACTIVEEVENT:
+            // Play must not run on unseen: a window sent to the background
+            // pauses the game as the pause key would.
+            if (pauseOnFocusLoss && event.active.gain == 0 &&
+                (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
+                release(ACT_PAUSE);
+            break;
         default:
             break;
         }
@@ -368,7 +420,9 @@ int checkInput()
 
 void checkKey(int level, int allowPause)
 {
+    pauseOnFocusLoss = allowPause != 0 && level > 0 && paused == 0;
     checkInput();
+    pauseOnFocusLoss = false;
     const int held = lastKey;
     if (held & ACT_START)
         space = 1;

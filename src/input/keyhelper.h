@@ -35,6 +35,7 @@ extern int lastmx;        // x of the pending click in 320 x 240 coordinates, -1
 extern int lastmy;        // y of the pending click in 320 x 240 coordinates, -1 when none
 extern int keyType;       // 0 until the first stick or hat movement, then 2 for the rest of the run
 extern int done;          // 1 once SDL reported a quit request; never cleared here
+extern int quitting;      // 1 once a quit signal was seen by a poll; never cleared in a game
 
 // Scripted input. When inputFeed is set, every checkInput takes one frame of
 // input from it instead of draining SDL's events: the held actions
@@ -105,13 +106,33 @@ extern int cfgUp2Jump;  // 1 = up also jumps ("USE UP TO JUMP"), 0 = off
 
 void resetDefaultControls();
 
+// Quit signals. SIGTERM, SIGINT and SIGHUP (a desktop session ending, Ctrl-C,
+// a closed terminal) end the program from wherever it is: no question is
+// asked, every loop ends at its next poll and the normal shutdown runs. This
+// differs from a closed window, which asks first during play. The handler
+// only sets a flag; every poll (checkInput) turns it into quitting = 1 and
+// done = 1, again and again, so no flow that clears done can lose it.
+// Installed before SDL starts, so SDL keeps these handlers instead of its own.
+void installQuitSignals();
+// 1 when a quit signal has arrived (read from any loop, polling or not).
+int quitSignalled();
+// Forgets a quit signal and clears quitting (tests, between cases).
+void resetQuitSignal();
+// A quit requested by a signal or a closed window, without polling: folds a
+// pending signal into quitting and done first. Returns done.
+int quitPending();
+
 // Clears lastKeyTyped, then drains the SDL event queue into the input state.
-// Never blocks. Always returns 0.
+// A lost input focus counts as a released pause, but only in a poll made by
+// checkKey in play (see there); elsewhere it is ignored. Never blocks.
+// Always returns 0.
 int checkInput();
 
 // checkInput, then the hero's control flags from the held actions. With
 // allowPause non-zero and level > 0, a released start or pause while not
 // paused is swallowed and opens the pause menu (paused = 1, workflow = 2).
+// The window losing the input focus then counts as a tap of pause: it is
+// part of the poll a recorder sees, so a replay pauses where the game did.
 void checkKey(int level, int allowPause);
 
 // Consumes the pending click. With line: *line = the 1-based line under the

@@ -179,6 +179,11 @@ char readBuffer[CONFIG_READ_LIMIT];  // the file's text while loadConfig applies
 
 }  // namespace
 
+size_t wholeLines(const char* text, size_t length) {
+    while (length > 0 && text[length - 1] != '\n') length--;
+    return length;
+}
+
 void applyConfigText(const char* text, int length) {
     if (text == nullptr || length <= 0) return;
     scanBindings(text, length);
@@ -186,10 +191,12 @@ void applyConfigText(const char* text, int length) {
 }
 
 void loadConfig() {
+    if (userFilesOff) return;
     size_t length = 0;
     const int result = readUserFile(filename(configFolder, "kwelt3", "cfg"),
                                     reinterpret_cast<unsigned char*>(readBuffer), sizeof readBuffer, &length);
     if (result != USERFILE_OK && result != USERFILE_TOO_LONG) return;
+    if (result == USERFILE_TOO_LONG) length = wholeLines(readBuffer, length);
     applyConfigText(readBuffer, static_cast<int>(length));
 }
 
@@ -225,7 +232,12 @@ int configText(char* text, int room) {
 }
 
 int dumpConfig() {
+    if (userFilesOff) return 1;
     char text[CONFIG_TEXT_SIZE];
     const int length = configText(text, sizeof text);
-    return writeUserFile(filename(configFolder, "kwelt3", "cfg"), text, static_cast<size_t>(length), &configWarned);
+    lockPlayerFiles();
+    const int written =
+        writeUserFile(filename(configFolder, "kwelt3", "cfg"), text, static_cast<size_t>(length), &configWarned);
+    unlockPlayerFiles();
+    return written;
 }

@@ -4,6 +4,8 @@
 // defaults (main), written when the options menu is left after a change.
 #pragma once
 
+#include <cstddef>
+
 constexpr int CONFIG_LINES = 29;           // lines the game writes
 constexpr int CONFIG_TEXT_SIZE = 2048;     // bytes room for the written text (about 500 are used)
 constexpr int CONFIG_READ_LIMIT = 65536;   // bytes of the file looked at; the rest is ignored
@@ -16,6 +18,10 @@ extern int configWarned;  // 1 while writing the configuration file keeps failin
 // renderer settings, each by its reading rule. A missing or empty file
 // changes nothing. Never reads past the end of the file's text.
 void loadConfig();
+// The length of `text` without the line the read limit cut: up to and with
+// its last line feed (0 when it has none). A file longer than the limit is
+// read to this length, so a cut "mus_volume=" never reads as 0.
+size_t wholeLines(const char* text, size_t length);
 // Applies a configuration text of `length` bytes, as loadConfig does.
 void applyConfigText(const char* text, int length);
 

@@ -33,6 +33,10 @@ const char* const score_names[SCORE_NAME_COUNT] = {
 char fname_buf[FNAME_BUF_SIZE] = "";
 const char* configFolder = nullptr;
 int hiscoreWarned = 0;
+int hiscoreUnreadable = 0;
+
+void lockPlayerFiles() { lockUserFiles(filename(configFolder, "kwelt3", "lock")); }
+void unlockPlayerFiles() { unlockUserFiles(); }
 
 const char* filename(const char* folder, const char* name, const char* ext) {
     if (name == nullptr) name = "";
@@ -135,20 +139,65 @@ bool plausible(const Hiscore& h) {
 
 }  // namespace
 
-int saveBuffer() {
+namespace {
+
+void warnUnreadable() {
+    if (!hiscoreUnreadable)
+        std::fprintf(stderr,
+                     "kwelt3: cannot read %s; it is left as it is, and hiscores made in this run are kept only until "
+                     "the game ends\n",
+                     hiscorePath());
+    hiscoreUnreadable = 1;
+}
+
+// Under the lock: the table as the file holds it now, when it is a whole
+// plausible table. Returns USERFILE_UNREADABLE when the file must not be
+// replaced, else the read's outcome.
+int rereadTable() {
     unsigned char bytes[HISCORE_FILE_SIZE];
-    hiscoresToFile(bytes);
-    return writeUserFile(hiscorePath(), bytes, sizeof bytes, &hiscoreWarned);
+    size_t length = 0;
+    const int result = readUserFile(hiscorePath(), bytes, sizeof bytes, &length);
+    if (result != USERFILE_OK || length != HISCORE_FILE_SIZE) return result;
+    Hiscore mine[HISCORE_PLACES];
+    std::memcpy(mine, hiscores, sizeof mine);
+    hiscoresFromFile(bytes);
+    for (const Hiscore& h : hiscores) {
+        if (!plausible(h)) {
+            std::memcpy(hiscores, mine, sizeof mine);  // a damaged file gives way to the table of this game
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+int saveBuffer() {
+    if (userFilesOff) return 1;
+    lockPlayerFiles();
+    int written = 0;
+    unsigned char probe[1];
+    size_t length = 0;
+    if (readUserFile(hiscorePath(), probe, 0, &length) == USERFILE_UNREADABLE) {
+        warnUnreadable();
+    } else {
+        unsigned char bytes[HISCORE_FILE_SIZE];
+        hiscoresToFile(bytes);
+        written = writeUserFile(hiscorePath(), bytes, sizeof bytes, &hiscoreWarned);
+    }
+    unlockPlayerFiles();
+    return written;
 }
 
 void loadHiscores() {
     unsigned char bytes[HISCORE_FILE_SIZE];
     size_t length = 0;
-    const int result = readUserFile(hiscorePath(), bytes, sizeof bytes, &length);
+    const int result =
+        userFilesOff ? USERFILE_MISSING : readUserFile(hiscorePath(), bytes, sizeof bytes, &length);
     if (result == USERFILE_UNREADABLE) {
         // The file is there but cannot be read: play with a fresh table and
-        // leave the player's file alone until a new entry is made.
-        std::fprintf(stderr, "kwelt3: cannot read %s; playing with a fresh hiscore table\n", hiscorePath());
+        // leave the player's file alone.
+        warnUnreadable();
         freshTable();
         return;
     }
@@ -180,6 +229,8 @@ void resetHiscores() {
 }
 
 int saveHiscores(int score, const char* name) {
+    lockPlayerFiles();
+    if (!userFilesOff) rereadTable();
     int r = HISCORE_PLACES - 1;
     while (r > 0 && score > hiscores[r - 1].score) {
         hiscores[r] = hiscores[r - 1];
@@ -191,5 +242,6 @@ int saveHiscores(int score, const char* name) {
     h.unused[0] = h.unused[1] = 0;
     h.score = score;
     saveBuffer();
+    unlockPlayerFiles();
     return r;
 }

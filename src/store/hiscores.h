@@ -35,6 +35,12 @@ extern const char* const score_names[SCORE_NAME_COUNT];  // default names, at mo
 extern char fname_buf[FNAME_BUF_SIZE];                  // the last path built by filename
 extern const char* configFolder;                        // folder of the user files (set by getConfigFolder); null: the working directory
 extern int hiscoreWarned;                               // 1 while writing the hiscore file keeps failing (warned once)
+extern int hiscoreUnreadable;                           // 1 once the hiscore file was found there but unreadable (warned once)
+
+// The lock shared by the games of one player (store/userfiles.h), on the
+// file "kwelt3.lock" beside the player's files. Nests.
+void lockPlayerFiles();
+void unlockPlayerFiles();
 
 // "./<folder>/<name>.<ext>", "<folder>/<name>.<ext>" for an absolute
 // folder, or "./<name>.<ext>" without a folder, in fname_buf (cut to fit); the result is overwritten by the next call.
@@ -50,7 +56,10 @@ void decodebuf(unsigned char* buffer, int length, unsigned char key);
 void hiscoresToFile(unsigned char bytes[HISCORE_FILE_SIZE]);
 void hiscoresFromFile(const unsigned char bytes[HISCORE_FILE_SIZE]);
 
-// Writes the table to the hiscore file safely. Returns 1 when written.
+// Writes the table to the hiscore file safely, under the player's lock.
+// A file that is there but cannot be read is never replaced: nothing is
+// written, the table lives on in memory, and that is said once. Returns 1
+// when written.
 int saveBuffer();
 // Reads the table at start-up: a missing, unreadable, short or long file
 // gives a fresh table, an implausible one the cheater table; places with
@@ -60,5 +69,8 @@ void loadHiscores();
 // scores) and saves it.
 void resetHiscores();
 // Inserts `score` under `name` (at most 8 characters; an equal score goes
-// below), drops place 9, saves, and returns the new place 0..9.
+// below), drops place 9, saves, and returns the new place 0..9. Under the
+// player's lock, the table is first read again from the file, so entries
+// another game made meanwhile stay; a file that cannot be read leaves the
+// table in memory as it is.
 int saveHiscores(int score, const char* name);

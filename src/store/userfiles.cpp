@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,10 +14,14 @@
 #include <ctime>
 
 void (*beforeUserFileReplace)(const char* tempPath) = nullptr;
+int userFilesOff = 0;
 
 namespace {
 
 constexpr int PATH_ROOM = 1200;  // bytes for a temporary or folder path built from a user-file path
+
+int lockFd = -1;           // the open lock file while the lock is held, -1 when none could be had
+int lockDepth = 0;         // nesting of lockUserFiles calls
 
 uint64_t randomState = 0;  // splitmix64 state of userRandom
 int randomSeeded = 0;      // 1 once randomState holds a seed
@@ -196,6 +201,30 @@ int readUserFile(const char* path, unsigned char* buffer, size_t capacity, size_
     if (length != nullptr) *length = got;
     return result;
 }
+
+int lockUserFiles(const char* lockPath) {
+    if (lockDepth++ > 0) return lockFd >= 0 ? 1 : 0;
+    lockFd = lockPath != nullptr && !userFilesOff ? open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600) : -1;
+    if (lockFd < 0) return 0;
+    while (flock(lockFd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        close(lockFd);
+        lockFd = -1;
+        return 0;
+    }
+    return 1;
+}
+
+void unlockUserFiles() {
+    if (lockDepth == 0 || --lockDepth > 0) return;
+    if (lockFd >= 0) {
+        flock(lockFd, LOCK_UN);
+        close(lockFd);
+    }
+    lockFd = -1;
+}
+
+int userFilesLocked() { return lockDepth > 0 && lockFd >= 0 ? 1 : 0; }
 
 int userRandom() { return static_cast<int>(nextRandom() >> 33); }
 

@@ -6,6 +6,14 @@
 
 #include <cstddef>
 
+// 1: this process has no player (the tools, which play levels to check or
+// picture them): the player's files (configuration, hiscores, progress, run
+// records, the lock) are neither read, written nor locked, so a tool leaves
+// nothing where it runs; their readers find none, their writers do nothing
+// and report success. Files a tool is asked to read or write are not
+// concerned. 0 in the game.
+extern int userFilesOff;
+
 // Called, when set, after the temporary file is complete and synced and just
 // before it replaces the old file. Tests use it to stop the process at that
 // moment; null in the game.
@@ -32,6 +40,18 @@ constexpr int USERFILE_TOO_LONG = 3;    // it holds more than `capacity` bytes; 
 // in *length (0 unless read). Never reads more than `capacity`, whatever the
 // file holds. Returns a USERFILE_ value.
 int readUserFile(const char* path, unsigned char* buffer, size_t capacity, size_t* length);
+
+// The advisory lock every game of one player shares, so that two games
+// running at once never lose each other's changes: a read of a player's
+// file, the change and its write happen under it. `lockPath` names the lock
+// file (created when missing, never removed). The lock nests: only the
+// outermost lock and unlock touch the file. When no lock can be had (a
+// read-only folder) the caller goes on unlocked; the writes then fail and
+// say so themselves. Returns 1 when the lock is held.
+int lockUserFiles(const char* lockPath);
+void unlockUserFiles();
+// Outermost locks currently held by this process (0 or 1; tests).
+int userFilesLocked();
 
 // A random 31-bit number, 0..0x7fffffff, for the keys and default names of
 // the player's files. It has its own generator, seeded once from the system,

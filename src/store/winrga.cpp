@@ -14,6 +14,28 @@ int rga_count[RGA_KINDS] = {};
 RGAEntry* rga_header[RGA_KINDS] = {};
 char dataFolder[512] = "./data";
 char rga_path[RGA_KINDS][512] = {};
+const char* rgaFailure = "";
+
+namespace {
+
+constexpr int SEARCHED_MAX = 4;  // KWELT3_DATA, or ./data, beside the program, the share folder, the built-in path
+char searched[SEARCHED_MAX][512];
+int searchedCount = 0;
+
+void noteSearched(const char* folder)
+{
+    if (searchedCount < SEARCHED_MAX)
+        std::snprintf(searched[searchedCount++], sizeof searched[0], "%s", folder);
+}
+
+// Why loadRGAFile returned null, for the caller's message.
+unsigned char* failWith(const char* why)
+{
+    rgaFailure = why;
+    return nullptr;
+}
+
+}  // namespace
 
 namespace {
 
@@ -137,6 +159,16 @@ bool rgaEntryFits(const RGAEntry& entry, long fileLength)
 
 void findDataFolder()
 {
+    searchedCount = 0;
+    // A folder the player names is taken as it is, so a wrong one is
+    // reported as the one searched rather than passed over.
+    const char* named = std::getenv(DATA_ENV);
+    if (named != nullptr && named[0] != '\0') {
+        std::snprintf(dataFolder, sizeof dataFolder, "%s", named);
+        noteSearched(dataFolder);
+        return;
+    }
+    noteSearched("./data");
     if (isDirectory("./data")) {
         std::snprintf(dataFolder, sizeof dataFolder, "%s", "./data");
         return;
@@ -150,11 +182,13 @@ void findDataFolder()
             *slash = '\0';
             char candidate[sizeof dataFolder];
             std::snprintf(candidate, sizeof candidate, "%s/data", exe);
+            noteSearched(candidate);
             if (isDirectory(candidate)) {
                 std::snprintf(dataFolder, sizeof dataFolder, "%s", candidate);
                 return;
             }
             std::snprintf(candidate, sizeof candidate, "%s/../share/kwelt3/data", exe);
+            noteSearched(candidate);
             if (isDirectory(candidate)) {
                 std::snprintf(dataFolder, sizeof dataFolder, "%s", candidate);
                 return;
@@ -162,12 +196,27 @@ void findDataFolder()
         }
     }
 #ifdef KWELT3_INSTALLED_DATA
+    noteSearched(KWELT3_INSTALLED_DATA);
     if (isDirectory(KWELT3_INSTALLED_DATA)) {
         std::snprintf(dataFolder, sizeof dataFolder, "%s", KWELT3_INSTALLED_DATA);
         return;
     }
 #endif
     std::snprintf(dataFolder, sizeof dataFolder, "%s", "./data");
+}
+
+void dataSearchText(char* out, size_t size)
+{
+    if (out == nullptr || size == 0)
+        return;
+    out[0] = '\0';
+    size_t used = 0;
+    for (int i = 0; i < searchedCount && used + 1 < size; i++) {
+        const int n = std::snprintf(out + used, size - used, "%s%s", i > 0 ? ", " : "", searched[i]);
+        if (n < 0)
+            break;
+        used += static_cast<size_t>(n);
+    }
 }
 
 void archiveFilePath(int kind, char* out, size_t size)
@@ -257,14 +306,19 @@ int uncompressRGA(unsigned char* dest, unsigned long* destLen, const unsigned ch
 unsigned char* loadRGAFile(int kind, const char* name, const char* ext, int* size)
 {
     if (!validKind(kind) || name == nullptr || ext == nullptr || size == nullptr)
-        return nullptr;
+        return failWith("no such archive or entry name");
     char key[RGA_NAME_LEN * 2];
     int keyLen = std::snprintf(key, sizeof key, "%s.%s", name, ext);
     if (keyLen < 0 || keyLen >= RGA_NAME_LEN)
-        return nullptr;  // no stored name holds more than 31 characters
+        return failWith("the archive has no such entry");  // no stored name holds more than 31 characters
 
-    if (rga_header[kind] == nullptr && loadRGAHeader(kind) != 0)
-        return nullptr;
+    if (rga_header[kind] == nullptr) {
+        openID(kind);
+        if (rga_file[kind] == nullptr)
+            return failWith("the archive cannot be opened");
+        if (loadRGAHeader(kind) != 0)
+            return failWith("the archive's directory is damaged");
+    }
     const RGAEntry* entry = nullptr;
     for (int i = 0; i < rga_count[kind]; i++) {
         if (std::strcmp(rga_header[kind][i].name, key) == 0) {
@@ -273,36 +327,36 @@ unsigned char* loadRGAFile(int kind, const char* name, const char* ext, int* siz
         }
     }
     if (entry == nullptr)
-        return nullptr;
+        return failWith("the archive has no such entry");
     openID(kind);
     FILE* f = rga_file[kind];
     if (f == nullptr)
-        return nullptr;
+        return failWith("the archive cannot be opened");
 
     // A damaged directory must not make us allocate for data that is not there.
     if (!rgaEntryFits(*entry, fileLength(f)))
-        return nullptr;
+        return failWith("the entry lies outside the archive or is damaged");
     if (std::fseek(f, static_cast<long>(entry->offset), SEEK_SET) != 0)
-        return nullptr;
+        return failWith("the archive cannot be read");
 
     auto* packed = static_cast<unsigned char*>(std::malloc(entry->packedSize));
     auto* data = static_cast<unsigned char*>(std::malloc(entry->size > 0 ? entry->size : 1));
     if (packed == nullptr || data == nullptr) {
         std::free(packed);
         std::free(data);
-        return nullptr;
+        return failWith("out of memory");
     }
     if (std::fread(packed, 1, entry->packedSize, f) != entry->packedSize) {
         std::free(packed);
         std::free(data);
-        return nullptr;
+        return failWith("the archive is cut short");
     }
     unsigned long unpacked = entry->size;
     int result = uncompressRGA(data, &unpacked, packed, entry->packedSize);
     std::free(packed);
     if (result != Z_OK || unpacked != entry->size) {
         std::free(data);
-        return nullptr;
+        return failWith("the entry's data is damaged");
     }
     *size = static_cast<int>(unpacked);
     return data;

@@ -38,11 +38,17 @@ extern int rga_count[RGA_KINDS];                // directory entries held per ki
 extern RGAEntry* rga_header[RGA_KINDS];         // directory per kind (malloc'd), or null while none is held
 extern char dataFolder[512];                    // folder the archives are read from; see findDataFolder
 extern char rga_path[RGA_KINDS][512];           // explicit archive file per kind, or "" for dataFolder/<name>.rga
+extern const char* rgaFailure;                  // why the last failed loadRGAFile failed, in words; "" before any
 
-// Chooses dataFolder: "./data" when it exists in the working directory, else
-// the data folder installed with the program (beside the executable, then the
-// install prefix's share folder). Called by openArchives.
+constexpr char DATA_ENV[] = "KWELT3_DATA";      // environment variable naming the data folder
+
+// Chooses dataFolder: the folder KWELT3_DATA names when it is set; else
+// "./data" when it exists in the working directory, else the data folder
+// installed with the program (beside the executable, then the install
+// prefix's share folder). Called by openArchives.
 void findDataFolder();
+// The folders the last findDataFolder looked at, in order, separated by ", ".
+void dataSearchText(char* out, size_t size);
 
 // Points a kind at an explicit archive file (the packer tool and the tests use
 // this); an empty path goes back to dataFolder/<name>.rga. Closes the kind.

@@ -10,12 +10,15 @@
 #include "common/levelcompile.h"
 #include "game/anims.h"
 #include "game/blocks.h"
+#include "game/game.h"
 #include "game/level.h"
 #include "game/monsters.h"
 #include "game/platforms.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
+#include "store/replay.h"
 
 namespace {
 
@@ -263,4 +266,117 @@ bool traceChanged(const TraceState& before, const TraceState& now, const std::ve
            a.madeIt != b.madeIt || a.forgotRings != b.forgotRings || before.step != now.step ||
            before.score != now.score || before.lives != now.lives || before.stars != now.stars ||
            before.checkpoint != now.checkpoint || before.pushForce != now.pushForce;
+}
+
+std::string actorsNear() {
+    std::string s;
+    char buf[64];
+    for (const Monster& m : monst) {
+        if (!m.active || m.x < step - TILE || m.x > step + SCREEN_W) continue;
+        std::snprintf(buf, sizeof buf, " m%d@%d,%d", m.kind, m.x, m.y);
+        s += buf;
+    }
+    for (int i = 0; i < pcount && i < MAX_PLATFORMS; i++) {
+        const Platform& p = platforms[i];
+        if (p.x < hero.x - SCREEN_W || p.x > hero.x + SCREEN_W) continue;
+        std::snprintf(buf, sizeof buf, " p%d@%d,%d", i, p.x, p.y);
+        s += buf;
+    }
+    return s.empty() ? "" : "  [" + s.substr(1) + "]";
+}
+
+namespace {
+
+// Whether a text names its level on a "level" line, as input scripts do.
+bool namesLevel(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream fields(line);
+        std::string first;
+        if (fields >> first && first == "level") return true;
+    }
+    return false;
+}
+
+bool endsWithRpl(const std::string& path) {
+    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".rpl") == 0;
+}
+
+}  // namespace
+
+bool readTraceInputs(const std::string& path, const std::string& text, TraceInputs* in, std::string* why) {
+    *in = TraceInputs{{}, false, false, "", 0};
+    if (endsWithRpl(path) || namesLevel(text)) {
+        Replay r;
+        if (endsWithRpl(path)) {
+            if (replayRead(path.c_str(), &r, why) != REPLAY_OK) return false;
+        } else if (!replayCompileScript(text, path.c_str(), {}, &r, why)) {
+            return false;
+        }
+        in->frames.assign(r.inputs.begin(), r.inputs.end());
+        in->fromStart = true;
+        in->upJumps = (r.flags & REPLAY_FLAG_UP_JUMPS) != 0;
+        in->levelName = r.name;
+        in->levelNumber = r.level;
+        return true;
+    }
+    std::vector<InputRun> runs;
+    if (!parseInputList(text, &runs, why)) return false;
+    in->frames = framesOfInputs(runs);
+    return true;
+}
+
+void traceBegin(int levelNumber, const char* levelPath, bool upJumps) {
+    cfgUp2Jump = upJumps ? 1 : 0;
+    beginRun(levelNumber == TEST_LEVEL ? 1 : 0);
+    levelFileOverride = levelPath;
+    takeHeardSounds();
+    if (levelNumber == TEST_LEVEL)
+        levelStart();
+    else
+        playLevel(levelNumber);
+}
+
+TraceEnd traceInputs(const TraceInputs& in, bool everyFrame, bool actors, std::FILE* out) {
+    TraceEnd end{TRACE_INPUTS_DONE, 0, captureTrace(hero)};
+    if (in.fromStart) {
+        playInputs(in.frames.data(), static_cast<int>(in.frames.size()));
+    } else {
+        // The opening: the world stands still and nothing is fed.
+        playInputs(nullptr, 0);
+        while (frameCount <= OPENING_LAST_FRAME)
+            if (frameTurn() != TURN_PLAYING) return TraceEnd{TRACE_LEFT, 0, captureTrace(hero)};
+        playInputs(in.frames.data(), static_cast<int>(in.frames.size()));
+    }
+    takeHeardSounds();
+    TraceState before = captureTrace(hero);
+    while (inputsLeft() > 0) {
+        // Frames of play count from 1, the first turn after the opening.
+        const int n = frameCount - OPENING_LAST_FRAME;
+        // The turns that win the level or take a life lead on to the level's
+        // end or the next attempt: the trace stops before them.
+        if (hero.active && hero.madeIt) return TraceEnd{TRACE_WON, n, before};
+        if (!hero.active && hero.timer <= 1 && level != 0) return TraceEnd{TRACE_LIFE_LOST, n, before};
+        const bool opening = frameCount <= OPENING_LAST_FRAME;
+        const int result = frameTurn();
+        const std::vector<int> sounds = takeHeardSounds();
+        if (result != TURN_PLAYING) return TraceEnd{TRACE_LEFT, n, before};
+        const TraceState now = captureTrace(hero);
+        if (!opening && out != nullptr && (everyFrame || traceChanged(before, now, sounds)))
+            std::fprintf(out, "%s%s\n", traceLine(n, feedHeld, before, now, sounds).c_str(), actors ? actorsNear().c_str() : "");
+        before = now;
+        end = TraceEnd{TRACE_INPUTS_DONE, n, now};
+    }
+    return end;
+}
+
+std::string traceEndText(const TraceEnd& end) {
+    const char* what = end.how == TRACE_WON         ? "LEVEL WON"
+                       : end.how == TRACE_LIFE_LOST ? "LIFE LOST"
+                       : end.how == TRACE_LEFT      ? "LEVEL LEFT"
+                                                    : "INPUTS DONE";
+    return std::string(what) + " in frame " + std::to_string(end.frame) + " of play";
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -77,3 +78,47 @@ std::string traceHeading();
 std::string traceLine(int n, int keys, const TraceState& before, const TraceState& now, const std::vector<int>& sounds);
 // Whether anything a trace line shows besides the frame number differs.
 bool traceChanged(const TraceState& before, const TraceState& now, const std::vector<int>& sounds);
+// The monsters in view and the platforms within a screen of the hero, as
+// "  [m9@400,128 p0@512,96]", or "" when there are none.
+std::string actorsNear();
+
+// The inputs of a trace. A plain input list starts after the opening of the
+// attempt (which runs first with nothing held). A replay (.rpl) or an input
+// script with a "level NAME" line (a golden replay) holds every poll from
+// the attempt's first frame, the opening included, exactly as the game and
+// the replay tool feed it; its level and up-jumps setting come with it.
+struct TraceInputs {
+    std::vector<int> frames;  // held keys of each poll, in order
+    bool fromStart;           // true: fed from the attempt's first frame (a replay or script)
+    bool upJumps;             // "USE UP TO JUMP" as recorded (scripts and replays only)
+    std::string levelName;    // the level a script or replay names, "" for a plain list
+    int levelNumber;          // its number (1..10, -1 the test map), 0 for a plain list
+};
+// Reads the inputs of a trace from `text` read from `path` (a ".rpl" path is
+// read as a replay file, not from text). False with the reason on failure.
+bool readTraceInputs(const std::string& path, const std::string& text, TraceInputs* in, std::string* why);
+
+// How a traced attempt ended.
+constexpr int TRACE_INPUTS_DONE = 0;  // the inputs ran out with the attempt going on
+constexpr int TRACE_WON = 1;          // the hero stood in the open exit: the next turn wins the level
+constexpr int TRACE_LIFE_LOST = 2;    // the hero was gone: the next turn loses a life
+constexpr int TRACE_LEFT = 3;         // the game left the level (abandoned or quit)
+struct TraceEnd {
+    int how;          // TRACE_ value
+    int frame;        // the frame of play it happened in (for TRACE_INPUTS_DONE the last one played)
+    TraceState last;  // the state after the last frame traced
+};
+
+// Starts a fresh headless run (six lives, score 0) on level `levelNumber`,
+// loaded from `levelPath` when not null, as a replay starts: the game's own
+// level start, then its own frame turns.
+void traceBegin(int levelNumber, const char* levelPath, bool upJumps);
+// Plays the inputs through the game's frame turn (frameTurn) on the level
+// begun by traceBegin, and writes one line per frame in which something
+// changed (every frame with `everyFrame`; with `actors` the monsters and
+// platforms near the hero) to `out` when not null. Stops before the turn
+// that would win the level or take a life, so the trace never runs the
+// level's end (tally, saved progress, the closing story) or game over.
+TraceEnd traceInputs(const TraceInputs& in, bool everyFrame, bool actors, std::FILE* out);
+// "LEVEL WON in frame 813 of play" and the like.
+std::string traceEndText(const TraceEnd& end);

@@ -11,10 +11,10 @@
 
 #include "common/levelcompile.h"
 
-// Whether the fairness rules refuse a level (true) or only warn (false). They
-// warn while the shipped levels are being mended; once all of them pass, this
-// turns into a refusal and mapc fails the build on them like on the rest.
-constexpr bool FAIRNESS_RULES_REFUSE = false;
+// Whether the fairness rules refuse a level (true) or only warn (false). Every
+// shipped level passes them, so they refuse like the rest; false lets a level
+// under repair build with warnings.
+constexpr bool FAIRNESS_RULES_REFUSE = true;
 
 constexpr int MAX_RINGS = 99;    // rings a level may hold; the ring counter shows two digits
 constexpr int NO_CELL = -1;      // column and row of a fault that belongs to no one cell

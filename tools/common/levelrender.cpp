@@ -11,31 +11,6 @@ constexpr int PLAYFIELD_PX = MAP_ROWS * TILE_PX;  // 192
 constexpr int SHEET_W = BLOCK_SHEET_COLUMNS * TILE_PX;
 constexpr int SHEET_H = BLOCK_SHEET_ROWS * TILE_PX;
 
-// What a cell shows in the picture: the block drawn in the map plane (may be
-// none) and the actor drawn over the back plane at its marker (may be none).
-struct Look {
-    int block;
-    int actor;
-};
-
-bool isHeroMarker(int b) {
-    return (b >= BLK_HERO_WALK_RIGHT && b <= BLK_HERO_WALK_LEFT + 3) || b == BLK_HERO_STAND_RIGHT ||
-           b == BLK_HERO_STAND_LEFT;
-}
-
-// The game draws some cells differently from their number: markers wake into
-// actors (leaving water behind a fish, an armed trap behind its marker) and
-// the mine flickers through its own images.
-Look lookOf(int b) {
-    if (b == BLK_MASKY || b == BLK_BEETLE || b == BLK_WINGEDEYE || b == BLK_SKULL || b == BLK_SKULL_ALT ||
-        b == BLK_PLATFORM || isHeroMarker(b))
-        return {BLK_EMPTY, b};
-    if (b == BLK_ACIDFISH) return {BLK_WATER, b};
-    if (b == BLK_TRAP) return {BLK_TRAP_ARMED, BLK_EMPTY};
-    if (b == BLK_MINE) return {BLK_MINE_FRAME, BLK_EMPTY};
-    return {b, BLK_EMPTY};
-}
-
 void drawTile(const Picture& sheet, int b, Picture* out, int x0, int y0) {
     if (b <= BLK_EMPTY || b >= BLOCK_COUNT) return;
     const int sx = (b % BLOCK_SHEET_COLUMNS) * TILE_PX;
@@ -49,7 +24,23 @@ void drawTile(const Picture& sheet, int b, Picture* out, int x0, int y0) {
     }
 }
 
+bool isHeroMarker(int b) {
+    return (b >= BLK_HERO_WALK_RIGHT && b <= BLK_HERO_WALK_LEFT + 3) || b == BLK_HERO_STAND_RIGHT ||
+           b == BLK_HERO_STAND_LEFT;
+}
+
 }  // namespace
+
+CellLook cellLook(int b) {
+    if (b == BLK_MASKY || b == BLK_BEETLE || b == BLK_WINGEDEYE || b == BLK_SKULL || b == BLK_SKULL_ALT ||
+        b == BLK_PLATFORM || isHeroMarker(b))
+        return {BLK_EMPTY, b};
+    if (b == BLK_ACIDFISH) return {BLK_WATER, b};
+    if (b == BLK_TRAP) return {BLK_TRAP_ARMED, BLK_EMPTY};
+    if (b == BLK_MINE) return {BLK_MINE_FRAME, BLK_EMPTY};
+    return {b, BLK_EMPTY};
+}
+
 
 bool loadPicture(const std::string& path, Picture* out, std::string* why) {
     SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
@@ -107,7 +98,7 @@ bool renderLevel(const std::vector<uint8_t>& level, const Picture& sheet, const 
     for (int pass = 0; pass < 3; pass++) {
         for (long col = 0; col < columns; col++) {
             for (int row = 0; row < MAP_ROWS; row++) {
-                const Look look = lookOf(cellAt(col, row));
+                const CellLook look = cellLook(cellAt(col, row));
                 const int x0 = static_cast<int>(col * TILE_PX);
                 const int y0 = row * TILE_PX;
                 if (pass == 1) {

@@ -18,6 +18,16 @@ struct Picture {
     std::vector<uint32_t> pixels;
 };
 
+// What a cell of a level file shows: the block drawn in the map plane (may
+// be none) and the actor drawn over the back plane at its marker (may be
+// none). Markers wake into actors (leaving water behind a fish, an armed trap
+// behind its marker) and the mine flickers through its own images.
+struct CellLook {
+    int block;
+    int actor;
+};
+CellLook cellLook(int b);
+
 // Reads a BMP file of any depth SDL decodes. On failure returns false and sets *why.
 bool loadPicture(const std::string& path, Picture* out, std::string* why);
 

@@ -41,25 +41,51 @@ Biquad rbj(double hz, int rate, double q, bool highPass)
 }
 
 // Mean square of each 400 ms block (step 100 ms) of K-weighted stereo,
-// summed over the two channels.
+// summed over the two channels. One pass with the filters' state in locals:
+// whole tunes are measured, also in the sanitised test build.
 std::vector<double> blockPowers(const std::vector<int16_t>& stereo, int rate, bool padShort)
 {
     const Biquad k[2] = {kWeightShelf(rate), kWeightHighPass(rate)};
-    std::vector<double> left = filterChannel(channelOf(stereo, 0), k, 2);
-    std::vector<double> right = filterChannel(channelOf(stereo, 1), k, 2);
     const size_t block = static_cast<size_t>(std::lround(LOUDNESS_BLOCK_S * rate));
     const size_t step = static_cast<size_t>(std::lround(LOUDNESS_STEP_S * rate));
-    if (padShort && left.size() < block) {
-        left.resize(block, 0.0);
-        right.resize(block, 0.0);
+    size_t frames = stereo.size() / 2;
+    if (padShort && frames < block)
+        frames = block;
+    // Energy of each 100 ms step; a block is four steps in a row.
+    std::vector<double> steps(frames / step, 0.0);
+    const int16_t* in = stereo.data();
+    const size_t real = stereo.size() / 2;
+    for (int c = 0; c < 2; c++) {
+        double s1x1 = 0, s1x2 = 0, s1y1 = 0, s1y2 = 0, s2x1 = 0, s2x2 = 0, s2y1 = 0, s2y2 = 0;
+        const Biquad a = k[0], b = k[1];
+        for (size_t st = 0; st < steps.size(); st++) {
+            double energy = 0;
+            const size_t end = (st + 1) * step;
+            for (size_t f = st * step; f < end; f++) {
+                const double x = f < real ? in[f * 2 + static_cast<size_t>(c)] / FULL_SCALE : 0.0;
+                const double y = a.b0 * x + a.b1 * s1x1 + a.b2 * s1x2 - a.a1 * s1y1 - a.a2 * s1y2;
+                s1x2 = s1x1;
+                s1x1 = x;
+                s1y2 = s1y1;
+                s1y1 = y;
+                const double z = b.b0 * y + b.b1 * s2x1 + b.b2 * s2x2 - b.a1 * s2y1 - b.a2 * s2y2;
+                s2x2 = s2x1;
+                s2x1 = y;
+                s2y2 = s2y1;
+                s2y1 = z;
+                energy += z * z;
+            }
+            steps[st] += energy;
+        }
     }
+    const size_t perBlock = block / step;
     std::vector<double> powers;
-    // Running sums over the squares: one pass whatever the block overlap.
-    std::vector<double> sum(left.size() + 1, 0.0);
-    for (size_t i = 0; i < left.size(); i++)
-        sum[i + 1] = sum[i] + left[i] * left[i] + right[i] * right[i];
-    for (size_t at = 0; at + block <= left.size(); at += step)
-        powers.push_back((sum[at + block] - sum[at]) / static_cast<double>(block));
+    for (size_t at = 0; at + perBlock <= steps.size(); at++) {
+        double sum = 0;
+        for (size_t i = 0; i < perBlock; i++)
+            sum += steps[at + i];
+        powers.push_back(sum / static_cast<double>(perBlock * step));
+    }
     return powers;
 }
 

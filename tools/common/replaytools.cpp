@@ -11,9 +11,11 @@
 #include "app/main.h"
 #include "audio/sound.h"
 #include "common/filewriters.h"
+#include "common/toolfiles.h"
 #include "game/game.h"
 #include "game/level.h"
 #include "gfx/gfx_sdl.h"
+#include "store/userfiles.h"
 #include "store/winrga.h"
 
 namespace {
@@ -42,6 +44,10 @@ uint64_t nextRandom(uint64_t* state) {
 }  // namespace
 
 bool hostOpen(const char* dataDir, bool window, int scale, std::string* why) {
+    // A tool plays for no player: it neither reads nor writes the player's files,
+    // and anything else the game writes lands in a private folder.
+    userFilesOff = 1;
+    usePrivateUserFolder();
     if (!window) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -92,8 +98,10 @@ void hostClose() {
 
 bool hostLevelBytes(const char* name, int level, const char* mapPath, std::vector<uint8_t>* bytes, std::string* why) {
     if (mapPath != nullptr) {
-        if (!readFile(mapPath, *bytes) || bytes->empty()) {
-            *why = std::string("cannot read the level file ") + mapPath;
+        // A level source is compiled as the game compiles it for "-level".
+        std::string problem;
+        if (!readLevelFile(mapPath, bytes, nullptr, &problem)) {
+            *why = std::string("cannot read the level file ") + mapPath + ": " + problem;
             return false;
         }
         return true;

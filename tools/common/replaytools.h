@@ -15,7 +15,9 @@
 // SDL on the dummy drivers (unless `window`), video, audio, the archives (of
 // `dataDir` when not null, else the game's own search), the sprite font, and
 // the backdrop; drawing and presenting on only with a window. `scale` is a
-// ScalingMethod (0 plain 320 x 240). Returns false with the reason.
+// ScalingMethod (0 plain 320 x 240). The game's own files (saved progress,
+// hiscores) go to a private folder (common/toolfiles.h). Returns false with
+// the reason.
 bool hostOpen(const char* dataDir, bool window, int scale, std::string* why);
 void hostClose();
 

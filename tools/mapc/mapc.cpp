@@ -4,7 +4,7 @@
 //   mapc -check [-legend LEGEND.txt] IN.txt...
 // The shared legend defaults to legend.txt beside IN.txt. A level named
 // kwelt300 is the title scenery (no hero start); every other is played.
-// Faults of the fairness rules are warnings while FAIRNESS_RULES_REFUSE is
+// Faults of the fairness rules refuse too unless FAIRNESS_RULES_REFUSE is
 // off; -check lists every fault, one a line, and exits with 1 when there is any.
 #include <cstdio>
 #include <cstring>

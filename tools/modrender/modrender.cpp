@@ -1,12 +1,16 @@
 // modrender: plays a module through the game's own music player and writes
 // what the player would hear to a WAV file, to listen to a tune and to read
 // its figures.
-//   modrender IN.mod OUT.wav [PLAYS [RATE]]
+//   modrender IN.mod OUT.wav [PLAYS [RATE [BUFFER]]]
 // PLAYS (default 1) is how many times the tune plays back to back, as the
-// game loops it; RATE (default 22050) the output rate in Hz. The mixer opens
-// on SDL's dummy driver and the hook is called buffer by buffer, so the file
-// holds exactly the buffers the game's mixer would get, seams included.
-// Prints the length of one play, the RMS and the peak level in dBFS.
+// game loops it; RATE (default 22050) the output rate in Hz; BUFFER (default
+// 1024) the frames per audio buffer. The mixer opens on SDL's dummy driver
+// and the hook is called buffer by buffer, so the file holds exactly the
+// buffers the game's mixer would get, seams included, up to the end of the
+// release of the last play's final notes. Prints the length of one play (up
+// to where its last row ends), its loudness (BS.1770), its offset, and the
+// RMS and peak level of the file in dBFS. musicmeasure prints the rest of a
+// tune's figures.
 #include <SDL.h>
 
 #include <cmath>
@@ -17,12 +21,12 @@
 
 #include "audio/sound.h"
 #include "common/filewriters.h"
+#include "common/musicmeasure.h"
 
 namespace {
 
-constexpr int BUFFER_FRAMES = 1024;
+constexpr int DEFAULT_BUFFER_FRAMES = 1024;
 constexpr int CHANNELS = 2;
-constexpr int BUFFER_BYTES = BUFFER_FRAMES * CHANNELS * 2;
 constexpr int MAX_BUFFERS = 200000;  // about 2.5 hours at 44.1 kHz: a tune that never ends
 
 double dbfs(double value) { return value > 0 ? 20.0 * std::log10(value / 32768.0) : -999.0; }
@@ -31,14 +35,15 @@ double dbfs(double value) { return value > 0 ? 20.0 * std::log10(value / 32768.0
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 5) {
-        std::fprintf(stderr, "usage: modrender IN.mod OUT.wav [PLAYS [RATE]]\n");
+    if (argc < 3 || argc > 6) {
+        std::fprintf(stderr, "usage: modrender IN.mod OUT.wav [PLAYS [RATE [BUFFER]]]\n");
         return 1;
     }
     const int plays = argc > 3 ? std::atoi(argv[3]) : 1;
     const int rate = argc > 4 ? std::atoi(argv[4]) : 22050;
-    if (plays < 1 || rate < 4000 || rate > 96000) {
-        std::fprintf(stderr, "modrender: PLAYS must be at least 1 and RATE 4000..96000\n");
+    const int bufferFrames = argc > 5 ? std::atoi(argv[5]) : DEFAULT_BUFFER_FRAMES;
+    if (plays < 1 || rate < 4000 || rate > 96000 || bufferFrames < 16 || bufferFrames > 65536) {
+        std::fprintf(stderr, "modrender: PLAYS must be at least 1, RATE 4000..96000 and BUFFER 16..65536\n");
         return 1;
     }
     std::vector<uint8_t> bytes;
@@ -47,7 +52,7 @@ int main(int argc, char** argv)
         return 1;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_AUDIO) != 0 || MP_OpenAudio(rate, AUDIO_S16LSB, CHANNELS, BUFFER_FRAMES) != 0) {
+    if (SDL_Init(SDL_INIT_AUDIO) != 0 || MP_OpenAudio(rate, AUDIO_S16SYS, CHANNELS, bufferFrames) != 0) {
         std::fprintf(stderr, "modrender: cannot open the mixer: %s\n", SDL_GetError());
         return 1;
     }
@@ -55,7 +60,7 @@ int main(int argc, char** argv)
 
     // libmodplug fixes a module's timing from the settings in force when it
     // is loaded: start a first copy to apply the player's settings, then load
-    // the copy that plays.
+    // the copies that play.
     ModPlugFile* warmUp = ModPlug_Load(bytes.data(), static_cast<int>(bytes.size()));
     if (warmUp == nullptr) {
         std::fprintf(stderr, "modrender: libmodplug rejects %s\n", argv[1]);
@@ -64,34 +69,37 @@ int main(int argc, char** argv)
     MP_PlayMusic(warmUp, 1);
     stopMusic(warmUp);
 
-    // One play read straight from the renderer gives the tune's own length.
+    // One play read straight from the player's renderer, up to where its
+    // last row ends.
     ModPlugFile* probe = ModPlug_Load(bytes.data(), static_cast<int>(bytes.size()));
-    size_t playBytes = 0;
-    std::vector<uint8_t> chunk(BUFFER_BYTES);
-    for (int i = 0; i < MAX_BUFFERS; i++) {
-        const int n = ModPlug_Read(probe, chunk.data(), BUFFER_BYTES);
-        playBytes += static_cast<size_t>(n > 0 ? n : 0);
-        if (n < BUFFER_BYTES)
-            break;
+    MP_PlayMusic(probe, 1);
+    Mix_HookMusic(nullptr, nullptr);
+    mp_music = nullptr;
+    std::vector<int16_t> play;
+    std::vector<int16_t> chunk(static_cast<size_t>(DEFAULT_BUFFER_FRAMES) * CHANNELS);
+    bool ended = false;
+    for (int i = 0; i < MAX_BUFFERS && !ended; i++) {
+        const int n = MP_ReadSong(probe, chunk.data(), DEFAULT_BUFFER_FRAMES, &ended);
+        play.insert(play.end(), chunk.begin(), chunk.begin() + n * CHANNELS);
     }
-    ModPlug_Unload(probe);
+    const int songMs = ModPlug_GetLength(probe);
+    stopMusic(probe);
 
     ModPlugFile* module = ModPlug_Load(bytes.data(), static_cast<int>(bytes.size()));
-    const int songMs = ModPlug_GetLength(module);
     MP_PlayMusic(module, plays);
     std::vector<int16_t> samples;
+    std::vector<int16_t> buffer(static_cast<size_t>(bufferFrames) * CHANNELS, 0);
     for (int i = 0; i < MAX_BUFFERS && MP_PlayingMusic(); i++) {
-        std::vector<int16_t> buffer(BUFFER_FRAMES * CHANNELS, 0);
-        MP_HookMusic(module, reinterpret_cast<Uint8*>(buffer.data()), BUFFER_BYTES);
+        MP_HookMusic(module, reinterpret_cast<Uint8*>(buffer.data()), bufferFrames * CHANNELS * 2);
         samples.insert(samples.end(), buffer.begin(), buffer.end());
     }
     stopMusic(module);
     Mix_CloseAudio();
     SDL_Quit();
 
-    // The last buffer is padded with silence after the final play.
-    const size_t played = std::min(samples.size(), playBytes / 2 * static_cast<size_t>(plays));
-    samples.resize(played);
+    // The last buffer is padded with silence after the release of the final notes.
+    const size_t release = static_cast<size_t>(rate / 10) * CHANNELS;
+    samples.resize(std::min(samples.size(), play.size() * static_cast<size_t>(plays) + release));
     double energy = 0, peak = 0;
     for (int16_t s : samples) {
         energy += static_cast<double>(s) * s;
@@ -102,7 +110,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "modrender: cannot write %s\n", argv[2]);
         return 1;
     }
-    std::printf("play %.3f s (libmodplug counts %d ms)  rms %.1f dBFS  peak %.1f dBFS\n",
-                static_cast<double>(playBytes) / (rate * CHANNELS * 2), songMs, dbfs(rms), dbfs(peak));
+    std::printf("play %.3f s (libmodplug counts %d ms)  loudness %.1f LUFS  DC %+.3f %%  rms %.1f dBFS  peak %.1f dBFS\n",
+                static_cast<double>(play.size() / CHANNELS) / rate, songMs, integratedLoudness(play, rate),
+                dcOffset(play) * 100.0, dbfs(rms), dbfs(peak));
     return 0;
 }

@@ -1,6 +1,6 @@
 // musicmeasure: renders tunes through the game's own music player and prints
 // the figures they are judged by.
-//   musicmeasure [--rate HZ] [--buffers N,N,...] [--sfx DIR] [--melody N] [--table] SCORE.txt...
+//   musicmeasure [--rate HZ] [--buffers N,N,...] [--sfx DIR] [--melody N] [--table] [--wav DIR] SCORE.txt...
 // For each score (built into a module as the game's build does):
 //   loop      one play, up to where the last row ends
 //   LUFS      integrated loudness (BS.1770: K-weighting, gating)
@@ -22,6 +22,9 @@
 // share of placements, every 50 ms over the play, at which an effect laid
 // over the tune at the default volumes clips.
 // --table prints the rows of the music table in assets/music/README.md.
+// --wav DIR writes what was measured to listen to: NAME.wav (one play),
+// NAME-chN.wav (channel N alone) and NAME-seam-B.wav (two plays through
+// the hook at B-frame buffers).
 #include <SDL.h>
 
 #include <algorithm>
@@ -159,11 +162,14 @@ struct Seam {
     double beatMs = 0;
 };
 
-Seam measureSeam(const std::vector<uint8_t>& bytes, const Play& play, int bufferFrames, int rate)
+Seam measureSeam(const std::vector<uint8_t>& bytes, const Play& play, int bufferFrames, int rate,
+                 const std::string& wavPath)
 {
     Seam seam;
     seam.buffer = bufferFrames;
     const std::vector<int16_t> out = twoPlays(bytes, bufferFrames, rate);
+    if (!wavPath.empty())
+        writeWAV16(wavPath, rate, 2, out);
     const size_t frames = play.samples.size() / 2;
     if (frames == 0 || play.rows.size() < 2)
         return seam;
@@ -258,7 +264,7 @@ std::string baseName(const std::string& path)
 int usage()
 {
     std::fprintf(stderr, "usage: musicmeasure [--rate HZ] [--buffers N,N,...] [--sfx DIR] [--melody N] [--table] "
-                         "SCORE.txt...\n");
+                         "[--wav DIR] SCORE.txt...\n");
     return 1;
 }
 
@@ -269,6 +275,7 @@ int main(int argc, char** argv)
     int rate = DEFAULT_RATE;
     std::vector<int> buffers(std::begin(DEFAULT_BUFFERS), std::end(DEFAULT_BUFFERS));
     std::string sfxFolder;
+    std::string wavFolder;
     bool table = false;
     int defaultMelody = 0;
     std::vector<std::string> scores;
@@ -290,6 +297,8 @@ int main(int argc, char** argv)
             defaultMelody = std::atoi(argv[++i]);
             if (defaultMelody < 1 || defaultMelody > MOD_CHANNELS)
                 return usage();
+        } else if (a == "--wav" && i + 1 < argc) {
+            wavFolder = argv[++i];
         } else if (a == "--table") {
             table = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -313,6 +322,13 @@ int main(int argc, char** argv)
     const std::vector<Effect> effects = sfxFolder.empty() ? std::vector<Effect>() : loadEffects(sfxFolder);
     const int sfxVolume = volumeToMixer(DEFAULT_SFX_PERCENT);
 
+    if (table) {
+        std::printf("| Tune | One play | LUFS | Speaker | Melody lead | DC | Above 1 kHz | Widest pan | Seam at");
+        for (size_t i = 0; i < buffers.size(); i++)
+            std::printf("%s%d", i ? " / " : " ", buffers[i]);
+        std::printf(" frames: gap, last 100 ms, beat |%s\n", effects.empty() ? "" : " Effects, clipping |");
+        std::printf("|---|---|---|---|---|---|---|---|---|%s\n", effects.empty() ? "" : "---|");
+    }
     int status = 0;
     bool settingsApplied = false;
     for (const std::string& path : scores) {
@@ -338,6 +354,8 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
+        if (!wavFolder.empty())
+            writeWAV16(wavFolder + "/" + name + ".wav", rate, 2, play.samples);
         const double lufs = integratedLoudness(play.samples, rate);
         const double speaker = bandPowerDb(play.samples, rate, SPEAKER_HIGH_PASS_HZ, 0);
         const double bright = shareAbove(play.samples, rate, BRIGHT_HZ);
@@ -349,6 +367,8 @@ int main(int argc, char** argv)
             encodeMOD(soloChannel(song, ch), soloBytes, &why);
             const Play solo = onePlay(soloBytes, rate, false);
             band[ch] = bandPowerDb(solo.samples, rate, MELODY_LOW_HZ, MELODY_HIGH_HZ);
+            if (!wavFolder.empty())
+                writeWAV16(wavFolder + "/" + name + "-ch" + std::to_string(ch + 1) + ".wav", rate, 2, solo.samples);
             balance[ch] = balanceDb(solo.samples);
         }
         double lead = 999;  // melody over its loudest accompanying channel in the band
@@ -363,7 +383,8 @@ int main(int argc, char** argv)
 
         std::vector<Seam> seams;
         for (int b : buffers)
-            seams.push_back(measureSeam(bytes, play, b, rate));
+            seams.push_back(measureSeam(bytes, play, b, rate,
+                                        wavFolder.empty() ? "" : wavFolder + "/" + name + "-seam-" + std::to_string(b) + ".wav"));
 
         double sfxLow = 999, sfxHigh = -999, clipWorst = 0, clipAll = 0;
         std::string sfxOut, clipName;
@@ -387,16 +408,18 @@ int main(int argc, char** argv)
         }
 
         if (table) {
-            std::printf("| %s | %.1f s | %.1f | %.1f dB | %s | %.2f %% | %.0f %% |", name.c_str(),
-                        static_cast<double>(frames) / rate, lufs, speaker,
-                        melody >= 0 ? (std::string(lead >= 0 ? "+" : "") + std::to_string(lead).substr(0, lead >= 0 ? 3 : 4) +
-                                       " dB").c_str()
-                                    : "—",
-                        dc * 100.0, bright * 100.0);
+            char leadText[32] = "—";
+            if (melody >= 0)
+                std::snprintf(leadText, sizeof(leadText), "%+.1f dB", lead);
+            std::printf("| %s | %.1f s | %.1f | %.1f dB | %s | %+.2f %% | %.1f %% | %.1f dB |", name.c_str(),
+                        static_cast<double>(frames) / rate, lufs, speaker, leadText, dc * 100.0, bright * 100.0, wide);
             for (size_t i = 0; i < seams.size(); i++)
-                std::printf("%s%.0f ms / %+.1f dB / %+.1f ms", i ? "; " : " ", seams[i].gapMs, seams[i].dipDb,
+                std::printf("%s%.0f ms, %+.1f dB, %+.1f ms", i ? " / " : " ", seams[i].gapMs, seams[i].dipDb,
                             seams[i].beatMs);
+            if (!effects.empty())
+                std::printf(" | %+.1f..%+.1f LU, %.3f %%", sfxLow, sfxHigh, clipAll * 100.0);
             std::printf(" |\n");
+            std::fflush(stdout);
             continue;
         }
         std::printf("%s\n", name.c_str());

@@ -1,8 +1,9 @@
 // replay: plays, checks and writes recorded attempts at a level.
 //   replay verify [-data DIR] [-map LEVEL.bin] [-tolerance RUNS] FILE...
 //       plays each replay (or input script, FILE.txt) headless and prints the
-//       level, the outcome, the frames and the score; exit status 1 when any
-//       of them does not win. -tolerance also plays RUNS copies with every
+//       level, the outcome, the frames of input used, the time the last
+//       attempt took on the level's clock and the score; exit status 1 when
+//       any of them does not win. -tolerance also plays RUNS copies with every
 //       change of input moved by up to 2 frames and prints the share that win.
 //   replay play [-data DIR] [-map LEVEL.bin] [-x2|-s2x|-sl2|-bl2|-aa] FILE
 //       shows a replay in a window at the game's speed (Escape stops it).
@@ -57,16 +58,33 @@ int usage() {
     return 2;
 }
 
+// A whole decimal number from `low` up; anything else refuses the command line.
+bool count(const char* text, int low, int* out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > 1000000) {
+        std::fprintf(stderr, "replay: not a number from %d up: %s\n", low, text);
+        return false;
+    }
+    *out = static_cast<int>(v);
+    return true;
+}
+
 bool parse(int argc, char** argv, Options* o) {
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "-data" && more) o->dataDir = argv[++i];
         else if (a == "-map" && more) o->mapPath = argv[++i];
-        else if (a == "-tolerance" && more) o->tolerance = std::atoi(argv[++i]);
-        else if (a == "-every" && more) o->every = std::max(1, std::atoi(argv[++i]));
+        else if (a == "-tolerance" && more) {
+            if (!count(argv[++i], 0, &o->tolerance)) return false;
+        } else if (a == "-every" && more) {
+            if (!count(argv[++i], 1, &o->every)) return false;
+        }
         else if (a == "-v") o->verbose = true;
-        else if (a == "-shift" && more) o->shift = std::atoi(argv[++i]);
+        else if (a == "-shift" && more) {
+            if (!count(argv[++i], 1, &o->shift)) return false;
+        }
         else if (a == "-lost" && more) o->lostScript = argv[++i];
         else if (a == "-x2") o->scale = 1;
         else if (a == "-s2x") o->scale = 2;
@@ -97,8 +115,8 @@ int verify(const Options& o) {
         }
         replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
         const ReplayOutcome out = replayFinish();
-        std::printf("%s: %s: %s; %d frames, time %.2f s, score %d\n", file, r.name, replayOutcomeText(out).c_str(),
-                    out.frames, out.playFrames / 60.0, out.score);
+        std::printf("%s: level %s: %s; %d frames of input, %.2f s on the level clock, score %d\n", file, r.name,
+                    replayOutcomeText(out).c_str(), out.frames, out.playFrames / 60.0, out.score);
         if (out.outcome != OUTCOME_WON) failures++;
         if (o.tolerance > 0) {
             replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());

@@ -28,6 +28,7 @@
 #include "common/filewriters.h"
 #include "common/pngwrite.h"
 #include "common/replaytools.h"
+#include "common/toolfiles.h"
 #include "app/main.h"
 #include "audio/sound.h"
 #include "game/game.h"
@@ -37,6 +38,7 @@
 #include "gfx/Scaling.h"
 #include "gfx/gfx_sdl.h"
 #include "input/keyhelper.h"
+#include "store/userfiles.h"
 #include "store/winrga.h"
 
 namespace {
@@ -174,6 +176,7 @@ int main(int argc, char** argv) {
 
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    userFilesOff = 1;  // pictures for no player: no player's files are read or left behind
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) return fail(std::string("SDL: ") + SDL_GetError());
     fs = 0;
     ScalingMethod = method;
@@ -186,6 +189,7 @@ int main(int argc, char** argv) {
     Mix_AllocateChannels(16);
     openArchives();
     loadSpriteFont();
+    usePrivateUserFolder();
     std::string replayLevel;
     if (replayFile != nullptr) {
         Replay replay;

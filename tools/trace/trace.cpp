@@ -1,16 +1,20 @@
 // trace: plays a level headless through the game's own frame loop with a
 // list of inputs and prints what the hero does, for level designers.
-//   trace [-a] [-m] [-d DATA] [-l LEGEND] LEVEL INPUTS
+//   trace [-a] [-m] [-d DATA] [-l LEGEND] [LEVEL] INPUTS
 // LEVEL is an archive level name (kwelt301), a level file (.bin) or a level
 // source (.txt, compiled with the shared legend: LEGEND, else legend.txt
 // beside the source, else assets/maps/legend.txt). INPUTS is an input list
-// ("FRAMES KEYS" lines, e.g. "30 R", "12 RJ"; "-" reads standard input).
-// The opening of the attempt runs first without input; then one line per
-// frame in which something changed (every frame with -a): frame of play,
-// keys, x, y, vertical speed, sprite, view, state and events (deaths,
-// pick-ups, lives, score, the exit, the checkpoint, pushes, sounds); with -m
-// also the monsters in view and the platforms near the hero. The trace ends
-// with the input list, a lost life or a won level.
+// ("FRAMES KEYS" lines, e.g. "30 R", "12 RJ"; "-" reads standard input),
+// played after the opening of the attempt, or an input script with a level
+// line or a replay file (a golden replay), played from the attempt's first
+// frame as the game plays it; LEVEL may then be left out (the level it
+// names, from the archive). One line per frame of play in which something
+// changed (every frame with -a): frame of play, keys, x, y, vertical speed,
+// sprite, view, state and events (deaths, pick-ups, lives, score, the exit,
+// the checkpoint, pushes, sounds); with -m also the monsters in view and the
+// platforms near the hero. The trace ends with the inputs, a lost life or a
+// won level (the hero in the open exit). The game's files go to a private
+// folder removed at the end: nothing is left where the tool runs.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
@@ -23,6 +27,7 @@
 
 #include "audio/sound.h"
 #include "common/herotrace.h"
+#include "common/toolfiles.h"
 #include "game/game.h"
 #include "game/level.h"
 #include "game/monsters.h"
@@ -36,7 +41,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: trace [-a] [-m] [-d DATA] [-l LEGEND] LEVEL INPUTS\n");
+    std::fprintf(stderr, "usage: trace [-a] [-m] [-d DATA] [-l LEGEND] [LEVEL] INPUTS\n");
     return 2;
 }
 
@@ -74,34 +79,6 @@ int archiveLevel(const std::string& name) {
     return -1;
 }
 
-const char* turnName(int r) {
-    switch (r) {
-        case TURN_LIFE_LOST: return "LIFE LOST";
-        case TURN_WON: return "LEVEL WON";
-        case TURN_ABANDONED: return "GAME ABANDONED";
-        case TURN_QUIT: return "QUIT";
-        default: return "";
-    }
-}
-
-// The monsters in view and the platforms within a screen of the hero.
-std::string actorsNear() {
-    std::string s;
-    char buf[64];
-    for (const Monster& m : monst) {
-        if (!m.active || m.x < step - TILE || m.x > step + SCREEN_W) continue;
-        std::snprintf(buf, sizeof buf, " m%d@%d,%d", m.kind, m.x, m.y);
-        s += buf;
-    }
-    for (int i = 0; i < pcount && i < MAX_PLATFORMS; i++) {
-        const Platform& p = platforms[i];
-        if (p.x < hero.x - SCREEN_W || p.x > hero.x + SCREEN_W) continue;
-        std::snprintf(buf, sizeof buf, " p%d@%d,%d", i, p.x, p.y);
-        s += buf;
-    }
-    return s.empty() ? "" : "  [" + s.substr(1) + "]";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,15 +95,16 @@ int main(int argc, char** argv) {
             default: return usage();
         }
     }
-    if (argc - optind != 2) return usage();
-    const std::string levelArg = argv[optind];
-    const std::string inputsArg = argv[optind + 1];
+    if (argc - optind != 1 && argc - optind != 2) return usage();
+    const std::string inputsArg = argv[argc - 1];
 
     std::string text, why;
-    if (!readText(inputsArg, &text)) return fail("cannot read the input list " + inputsArg);
-    std::vector<InputRun> runs;
-    if (!parseInputList(text, &runs, &why)) return fail(inputsArg + ": " + why);
-    const std::vector<int> inputs = framesOfInputs(runs);
+    const bool replayFile = endsWith(inputsArg, ".rpl");
+    if (!replayFile && !readText(inputsArg, &text)) return fail("cannot read the input list " + inputsArg);
+    TraceInputs inputs;
+    if (!readTraceInputs(inputsArg, text, &inputs, &why)) return fail(inputsArg + ": " + why);
+    std::string levelArg = argc - optind == 2 ? argv[optind] : inputs.levelName;
+    if (levelArg.empty()) return fail("name the level: " + inputsArg + " is a plain input list");
 
     // The level: a file of the maps archive, or a file of our own.
     int levelNumber = archiveLevel(levelArg);
@@ -150,7 +128,8 @@ int main(int argc, char** argv) {
         } else {
             return fail("no level file or archive level named " + levelArg);
         }
-        levelNumber = 1;
+        // A script's level number holds for its level file too.
+        levelNumber = inputs.levelNumber >= 1 ? inputs.levelNumber : 1;
     }
 
     // A headless game: dummy drivers unless the caller chose others.
@@ -171,39 +150,19 @@ int main(int argc, char** argv) {
             setArchivePath(kind, (dataDir + "/" + names[kind] + ".rga").c_str());
     }
     openArchives();
+    usePrivateUserFolder();
     drawEnabled = 0;
     presentEnabled = 0;
 
-    beginRun(0);
-    levelFileOverride = levelPath.empty() ? nullptr : levelPath.c_str();
-    takeHeardSounds();
-    playLevel(levelNumber);
-    // The opening: the world stands still and nothing is fed.
-    playInputs(nullptr, 0);
-    int result = TURN_PLAYING;
-    while (frameCount <= OPENING_LAST_FRAME && result == TURN_PLAYING) result = frameTurn();
-    takeHeardSounds();
-
-    std::printf("# %s, %zu frames of input, start x %d y %d, %d rings\n", levelArg.c_str(), inputs.size(), hero.x,
-                hero.y, stars);
+    traceBegin(levelNumber, levelPath.empty() ? nullptr : levelPath.c_str(), inputs.upJumps);
+    std::printf("# %s, %zu frames of input%s, start x %d y %d, %d rings\n", levelArg.c_str(), inputs.frames.size(),
+                inputs.fromStart ? " from the level start" : " after the opening", hero.x, hero.y, stars);
     std::printf("%s\n", traceHeading().c_str());
-    playInputs(inputs.data(), static_cast<int>(inputs.size()));
-    TraceState before = captureTrace(hero);
-    int n = 0;
-    for (; n < static_cast<int>(inputs.size()) && result == TURN_PLAYING; n++) {
-        result = frameTurn();
-        const std::vector<int> sounds = takeHeardSounds();
-        // A turn that ends the attempt already shows the next one: the trace stops before it.
-        if (result != TURN_PLAYING) break;
-        const TraceState now = captureTrace(hero);
-        if (everyFrame || traceChanged(before, now, sounds))
-            std::printf("%s%s\n", traceLine(n + 1, inputs[static_cast<size_t>(n)], before, now, sounds).c_str(),
-                        actors ? actorsNear().c_str() : "");
-        before = now;
-    }
-    if (result != TURN_PLAYING) std::printf("# %s in frame %d of play\n", turnName(result), n + 1);
-    std::printf("# end: x %d y %d, %d rings left, score %d, lives %d%s\n", before.hero.x, before.hero.y, before.stars,
-                before.score, before.lives, before.message.empty() ? "" : (", message \"" + before.message + "\"").c_str());
+    const TraceEnd end = traceInputs(inputs, everyFrame, actors, stdout);
+    if (end.how != TRACE_INPUTS_DONE) std::printf("# %s\n", traceEndText(end).c_str());
+    const TraceState& last = end.last;
+    std::printf("# end: x %d y %d, %d rings left, score %d, lives %d%s\n", last.hero.x, last.hero.y, last.stars,
+                last.score, last.lives, last.message.empty() ? "" : (", message \"" + last.message + "\"").c_str());
 
     if (!scratch.empty()) unlink(scratch.c_str());
     closeArchives();

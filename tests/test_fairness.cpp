@@ -1,0 +1,49 @@
+// The fairness measure on a level small enough to know by heart: one pit
+// five cells wide, jumped by a golden that takes off 3 frames before its
+// last chance. The open-loop window of that jump is 10 frames wide and ends
+// one frame late; holding the walk 3 frames longer before it drops the hero
+// into the pit, and nothing done after the reaction delay saves him.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support_paths.h"
+#include "support_scratch.h"
+
+namespace {
+
+TEST(Fairness, MeasuresTheRoomAroundAJumpOverAPit) {
+    const std::string dir = scratchDir("fairness");
+    std::string out;
+    ASSERT_EQ(runCommand(builtProgram("mapc") + " " + sourceDir() + "/tests/fixtures/pit.txt " + dir + "/pit.bin " +
+                             sourceDir() + "/assets/maps/legend.txt 2>&1",
+                         &out),
+              0)
+        << out;
+    std::FILE* f = std::fopen((dir + "/golden.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("level pit 1\n181 -\n53 R\n10 RJ\n127 R\n", f);
+    std::fclose(f);
+    out.clear();
+    const int status = runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + builtProgram("fairness") + " -data " +
+                                      buildDir() + "/data -map " + dir + "/pit.bin -horizon 120 -slack 60 -beam 8 " +
+                                      "-only recovery,windows -plan -v " + dir + "/golden.txt 2>&1",
+                                  &out);
+    ASSERT_EQ(status, 0) << out;
+    const char* expected[] = {
+        "== pit (",
+        "30 columns, 1 rings, golden 2.5 s (152 frames of play), checkpoint never raised",
+        "59.21x the golden's time",
+        // The jump: 8 frames earlier still clears the pit, 2 later falls in.
+        "frame 53 (0.9 s) column 9: R -> RJ window -8..+1 (10 frames)",
+        "narrowest 10 frames (frame 53, column 9)",
+        "DEFINITIVE frame 53 (0.9 s) column 9: R -> RJ held longer +3: every continuation dies: FELL TO DEATH",
+        "17 of 18 mistakes recovered (94.4 %); 1 of 2 samples",
+        "| 1 | 30 | 1 | 2.5 s | never | 94.4 % of 18 (samples 50 %) | 1 (0 at <= 2) | 10 (0 under 5, 0 under 7) |",
+    };
+    for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n" << out;
+    EXPECT_EQ(out.find("DEFINITIVE frame 53 (0.9 s) column 9: R -> RJ held shorter"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -4,9 +4,15 @@
 // frames ended a millisecond or more late; on a virtual machine the worst
 // case mostly measures the host's scheduling). The busy-wait variant (sleeps replaced by
 // nothing) is the reference a spinning pacer would cost.
+//
+// The pacer runs on the bench's own millisecond clock, the monotonic clock
+// floored to whole milliseconds, so a slot's place in real time is exact. SDL
+// 1.2's clock cannot serve as the yardstick: it truncates a negative
+// nanosecond difference towards zero, so for part of every second its
+// milliseconds turn over at another phase than for the rest, and a single
+// calibration put every frame of the other part a millisecond off.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -36,21 +42,20 @@ double cpuSeconds()
 
 void noSleep(uint32_t) {}
 
+double clockBase = 0;  // monotonic time, in ms, at which the bench's clock reads 0
+
+uint32_t benchClock() { return static_cast<uint32_t>(monotonicMs() - clockBase); }
+
 void runIdleLoop(benchmark::State& state, bool spin)
 {
-    SDL_Init(0);  // starts the millisecond clock without a timer thread
     void (*savedSleep)(uint32_t) = fpsSleepMicros;
+    uint32_t (*savedClock)() = fpsClock;
+    fpsClock = benchClock;
     if (spin)
         fpsSleepMicros = noSleep;
     for (auto _ : state) {
-        // Find where the millisecond clock ticks, so a frame's end can be
-        // placed on the clock's own scale with sub-millisecond precision.
-        uint32_t t0 = SDL_GetTicks();
-        while (SDL_GetTicks() == t0) {
-        }
-        double tickAt = monotonicMs();
-        uint32_t tick = SDL_GetTicks();
-        auto clockNow = [&] { return tick + (monotonicMs() - tickAt); };
+        clockBase = monotonicMs();
+        auto clockNow = [] { return monotonicMs() - clockBase; };
 
         double cpu0 = cpuSeconds(), wall0 = monotonicMs();
         initFPS();
@@ -75,6 +80,7 @@ void runIdleLoop(benchmark::State& state, bool spin)
         state.counters["wall_s"] = wall;
     }
     fpsSleepMicros = savedSleep;
+    fpsClock = savedClock;
 }
 
 void BM_IdlePacedLoop(benchmark::State& state) { runIdleLoop(state, false); }

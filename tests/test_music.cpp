@@ -32,7 +32,7 @@ constexpr double CLIP_MARGIN_DB = -1.0;          // peaks stay below this
 constexpr double AUDIBLE_DB = -30.0;             // a tune's RMS is above this
 constexpr double SILENT_DB = -60.0;              // a 5 ms block this quiet is a gap
 constexpr double QUIET_WINDOW_DB = -45.0;        // no half second of a loop this quiet
-constexpr double LOUDNESS_SPREAD_LU = 3.5;       // BS.1770 integrated loudness, loudest to quietest
+constexpr double LOUDNESS_SPREAD_LU = 2.0;       // BS.1770 integrated loudness, loudest to quietest
 constexpr double SEAM_JUMP_DB = 8.0;             // level change across the seam, 250 ms each side
 
 double dbfs(double rms) { return rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -200.0; }

@@ -374,4 +374,27 @@ TEST(ReplayTool, VerifiesScriptsAndReplaysAndRefusesBadOnes)
     EXPECT_EQ(out, "level kwelt301\n181 -\n120 R\n");
 }
 
+// Playing a level to its end saves the progress in the game; the tools play
+// for no player and leave nothing where they run.
+TEST(ReplayTool, ToolsThatPlayLevelsLeaveNoFilesWhereTheyRun)
+{
+    const std::string dir = absolute(scratchDir("tools-clean"));
+    const std::string env = "cd '" + dir + "' && env -u XDG_CONFIG_HOME HOME='" + dir + "' ";
+    const std::string golden = buildDir() + "/replays/kwelt301.rpl";
+    const std::string commands[] = {
+        builtProgram("replay") + " verify -data " + buildDir() + "/data " + golden,
+        builtProgram("sceneshot") + " -replay " + sourceDir() + "/assets/replays/kwelt301.txt -frames 4000 " +
+            absolute(scratchDir("tools-clean-out")) + "/shot.bmp",
+        builtProgram("soak") + " -data " + buildDir() + "/data -minutes 0 " + golden,
+    };
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        std::string out;
+        EXPECT_EQ(runCommand(env + command + " 2>&1", &out), 0) << out;
+        std::string left;
+        EXPECT_EQ(runCommand("cd '" + dir + "' && find . -mindepth 1", &left), 0);
+        EXPECT_EQ(left, "");
+    }
+}
+
 }  // namespace

@@ -97,7 +97,9 @@ TEST_F(Screenshot, EveryDisplayModeSavesWhatTheDisplayShows)
             EXPECT_EQ(differ, 0) << std::hex << pixelRGB(shot, 0, 0) << " " << pixelRGB(shown, 0, 0) << " "
                                  << pixelRGB(shot, 50, 40) << " " << pixelRGB(shown, 50, 40);
             EXPECT_EQ(screenshotNoticeShowing(), 1);
-            if (scaling != 0) EXPECT_GT(noticed, 0) << "the notice was presented";
+            if (scaling != 0) {
+                EXPECT_GT(noticed, 0) << "the notice was presented";
+            }
             // The picture the saved one was taken of: the frame as drawn.
             for (int x = 0; x < SCREEN_W; x += 7) EXPECT_EQ(pixelRGB(shot, x * (shot->w / SCREEN_W), 0), drawn[static_cast<size_t>(x)]);
             SDL_FreeSurface(shot);

@@ -14,6 +14,7 @@
 
 #include "common/filewriters.h"
 #include "common/modwriter.h"
+#include "common/musicmeasure.h"
 #include "common/sfxsynth.h"
 #include "store/winrga.h"
 #include "support_paths.h"
@@ -36,9 +37,8 @@ static_assert(sizeof(EFFECTS) / sizeof(EFFECTS[0]) == 13, "thirteen effects");
 constexpr double MIN_SECONDS = 0.03;
 constexpr double PEAK_LIMIT_DB = -1.0;
 constexpr int EDGE_LIMIT = 33;             // |sample| at the very ends: about -60 dBFS
-constexpr double BALANCE_DB = 3.0;         // loudness spread allowed around the median
-constexpr double CLICK_SECONDS = 0.1;      // effects this short may be quieter ...
-constexpr double CLICK_EXTRA_DB = 3.0;     // ... by this much more
+constexpr double EFFECT_LUFS = -15.0;      // the effects' loudest 400 ms at the default volume
+constexpr double LOUDNESS_SPREAD_LU = 1.0; // allowed around the median
 
 std::string readText(const std::string& path)
 {
@@ -162,21 +162,27 @@ TEST_F(MixerTest, ArchiveHoldsEveryEffectAsItsPatchRenders)
     setArchivePath(RGA_SOUND, "");
 }
 
-TEST(SfxBalance, EffectsSitWithinAFewDecibelsOfEachOther)
+// Effects are levelled by loudness as heard (BS.1770, their loudest 400 ms
+// at the game's default effect volume, on both sides as the mixer plays a
+// mono chunk), so that a short click and a long creak stand out of the
+// music alike.
+TEST(SfxBalance, EffectsSitWithinALoudnessUnitOfEachOther)
 {
+    const int volume = 102;  // 80 % on the mixer's scale
     std::vector<double> levels;
-    for (const EffectLimit& e : EFFECTS)
-        levels.push_back(rmsDb(renderSfx(loadPatch(e.name))));
+    for (const EffectLimit& e : EFFECTS) {
+        const std::vector<int16_t> mono = renderSfx(loadPatch(e.name));
+        std::vector<int16_t> stereo(mono.size() * 2);
+        for (size_t i = 0; i < mono.size(); i++)
+            stereo[i * 2] = stereo[i * 2 + 1] = static_cast<int16_t>(mono[i] * volume / 128);
+        levels.push_back(loudestMomentary(stereo, 22050));
+    }
     std::vector<double> sorted = levels;
     std::sort(sorted.begin(), sorted.end());
-    double median = sorted[sorted.size() / 2];
-    for (size_t i = 0; i < levels.size(); i++) {
-        SfxPatch patch = loadPatch(EFFECTS[i].name);
-        bool click = sfxLength(patch) < CLICK_SECONDS * patch.rate;
-        SCOPED_TRACE(EFFECTS[i].name);
-        EXPECT_LE(levels[i], median + BALANCE_DB);
-        EXPECT_GE(levels[i], median - BALANCE_DB - (click ? CLICK_EXTRA_DB : 0.0));
-    }
+    const double median = sorted[sorted.size() / 2];
+    EXPECT_NEAR(median, EFFECT_LUFS, 0.5);
+    for (size_t i = 0; i < levels.size(); i++)
+        EXPECT_NEAR(levels[i], median, LOUDNESS_SPREAD_LU) << EFFECTS[i].name;
 }
 
 // An offset under a sound takes headroom and, since levelling counts it,
@@ -339,6 +345,23 @@ TEST(SfxSynth, AbruptLayersStillStartAndEndAtRest)
         biggestStep = std::max(biggestStep, std::abs(s[i] - s[i - 1]));
     EXPECT_GT(peakDb(s), -1.5);
     EXPECT_LT(biggestStep, 3000);
+}
+
+// A limit rounds off the peaks of a loud, peaky sound below the ceiling
+// instead of turning it all down: with it the same patch is louder, and
+// its peak still holds.
+TEST(SfxSynth, LimitBendsPeaksBelowTheCeilingAndKeepsTheLevel)
+{
+    const std::string body = "layer\n wave noise\n length 0.2\n filter bandpass 2000 q 2\n env exp 0 0.02\n";
+    const std::vector<int16_t> plain = render("rms -10\nceiling -4\n" + body);
+    const std::vector<int16_t> limited = render("rms -10\nceiling -4\nlimit -9\n" + body);
+    EXPECT_LE(peakDb(plain), -4.0);
+    EXPECT_LE(peakDb(limited), -4.0);
+    EXPECT_GT(rmsDb(limited), rmsDb(plain) + 3.0);
+    double sum = 0;
+    for (int16_t v : limited)
+        sum += v;
+    EXPECT_LE(std::fabs(sum / limited.size() / 32768.0), 0.001) << "limiting left an offset";
 }
 
 TEST(SfxSynth, RepeatsPlaceCopiesAtTheirInterval)

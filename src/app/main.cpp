@@ -175,25 +175,6 @@ LevelChoice levelArgumentChoice = {NO_CHOICE, NO_CHOICE};
 std::string levelArgumentName;            // the replay's name for it
 std::string levelArgumentReplay;          // where its run is recorded
 
-// A replay name (at most 15 of a-z, 0-9, '_', '-') from a file's base name.
-std::string replayNameOf(const char* path)
-{
-    std::string base = path;
-    const size_t slash = base.find_last_of('/');
-    if (slash != std::string::npos)
-        base = base.substr(slash + 1);
-    const size_t dot = base.find('.');
-    if (dot != std::string::npos)
-        base = base.substr(0, dot);
-    std::string name;
-    for (char c : base) {
-        const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name.size() < REPLAY_NAME_LEN - 1)
-            name += (std::isalnum(static_cast<unsigned char>(l)) || l == '-') ? l : '_';
-    }
-    return name.empty() ? "level" : name;
-}
-
 void checkLevelArgument()
 {
     std::string why;
@@ -207,7 +188,7 @@ void checkLevelArgument()
 // "level-NAME.rpl" in the player's folder, a replay of that file.
 void playLevelArgument()
 {
-    levelArgumentName = replayNameOf(levelArgument);
+    levelArgumentName = replayNameOfFile(levelArgument);
     levelArgumentReplay = filename(configFolder, ("level-" + levelArgumentName).c_str(), "rpl");
     levelBytesOverride = &levelArgumentBytes;
     levelTuneOverride = tuneOfChoice(levelArgumentChoice);

@@ -213,3 +213,17 @@ int tuneOfChoice(const LevelChoice& choice) {
     if (choice.tune != NO_CHOICE) return choice.tune;
     return choice.level != NO_CHOICE ? choice.level : FIRST_NAMED_LEVEL;
 }
+
+std::string replayNameOfFile(const std::string& path) {
+    constexpr size_t REPLAY_NAME_CHARS = 15;  // a replay's name field holds 16 bytes with its NUL
+    const size_t slash = path.find_last_of('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = base.find('.');
+    if (dot != std::string::npos) base = base.substr(0, dot);
+    std::string name;
+    for (char c : base) {
+        const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.size() < REPLAY_NAME_CHARS) name += (std::isalnum(static_cast<unsigned char>(l)) || l == '-') ? l : '_';
+    }
+    return name.empty() ? "level" : name;
+}

@@ -59,3 +59,7 @@ const char* tuneTitle(int tune);
 int levelOfFileName(const std::string& path);
 // The module a level plays: `choice.tune` when chosen, else that of its level.
 int tuneOfChoice(const LevelChoice& choice);
+// The name a replay of the level file at `path` is recorded under: the
+// file's base name in the characters a replay name holds (at most 15 of
+// a-z, 0-9, '_', '-'; others become '_'), "level" when nothing is left.
+std::string replayNameOfFile(const std::string& path);

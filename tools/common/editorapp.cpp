@@ -230,21 +230,6 @@ void cycleTune(int delta) {
                     (tune == NO_CHOICE ? " (THE NAME'S)" : "");
 }
 
-// The replay name of the level: its file's base name in the characters a
-// replay name may hold.
-std::string replayName() {
-    std::string base = baseName(editorPath);
-    const size_t dot = base.find('.');
-    if (dot != std::string::npos) base = base.substr(0, dot);
-    std::string name;
-    for (char c : base) {
-        const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name.size() < static_cast<size_t>(REPLAY_NAME_LEN - 1))
-            name += (std::isalnum(static_cast<unsigned char>(l)) || l == '-') ? l : '_';
-    }
-    return name.empty() ? "level" : name;
-}
-
 std::string replayPath() {
     std::string path = editorPath;
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0) path.resize(path.size() - 4);
@@ -280,7 +265,7 @@ void runTest(bool fromCursor) {
             editorMessage = "NO TEST: " + describeFault(f);
             return;
         }
-    testName = replayName();
+    testName = replayNameOfFile(editorPath);
     testReplay.inputs.clear();
     givenFeed = inputFeed;
     fedInputs.clear();
@@ -835,6 +820,11 @@ int editorMain(int argc, char** argv) {
     }
     const std::string file = path != nullptr ? path : "new-level.txt";
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
+    findDataFolder();
+    if (SDL_Surface* icon = windowIcon(BLK_HERO_FACE)) {
+        SDL_WM_SetIcon(icon, nullptr);  // before the window exists, as the game does
+        SDL_FreeSurface(icon);
+    }
     screen = gfxSetVideoMode();
     if (screen == nullptr) error("Unable to set video mode", SDL_GetError());
     gfxInitColors();

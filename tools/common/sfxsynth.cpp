@@ -161,13 +161,18 @@ bool applyGlobal(const std::vector<std::string>& words, SfxPatch& patch, std::st
         if (!exactArgs(words, 1, 1, error) || !numberArg(words, 1, -40, 0, "the ceiling in dBFS", &v, error))
             return false;
         patch.ceilingDb = v;
+    } else if (key == "limit") {
+        if (!exactArgs(words, 1, 1, error) || !numberArg(words, 1, -40, 0, "the limit in dBFS", &v, error))
+            return false;
+        patch.limited = true;
+        patch.limitDb = v;
     } else if (key == "seed") {
         if (!exactArgs(words, 1, 1, error) || !numberArg(words, 1, 1, 4294967295.0, "the seed", &v, error))
             return false;
         patch.seed = static_cast<uint32_t>(v);
     } else {
         return fail(error, "unknown keyword '" + key + "' (before the first layer: rate, length, fade, "
-                           "peak, rms, gain, ceiling, seed, layer)");
+                           "peak, rms, gain, ceiling, limit, seed, layer)");
     }
     return true;
 }
@@ -689,10 +694,40 @@ std::vector<float> renderSfxFloat(const SfxPatch& patch)
     else if (patch.level == LEVEL_RMS && rms > 0)
         gain = dbToGain(patch.levelDb) / rms;
     const double ceiling = dbToGain(patch.ceilingDb);
+    const double knee = std::min(dbToGain(patch.limitDb), ceiling);
+    std::vector<float> out(mix.size());
+    if (patch.limited && ceiling > knee) {
+        // A soft knee: what rises past the limit is bent towards the ceiling
+        // and never reaches it, so a short, peaky sound (a click, a knock)
+        // can be as loud as the others without its peaks clipping the mix.
+        for (size_t i = 0; i < mix.size(); i++) {
+            const double v = mix[i] * gain;
+            const double a = std::fabs(v);
+            const double bent = a <= knee ? a : knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee));
+            out[i] = static_cast<float>(v < 0 ? -bent : bent);
+        }
+        // Bending one side's peaks more than the other's leaves an offset;
+        // drain it, and hold the ceiling should that lift a peak.
+        std::vector<double> centred(out.begin(), out.end());
+        blockDc(centred, patch.rate);
+        double top = 0;
+        for (double v : centred)
+            top = std::max(top, std::fabs(v));
+        const double scale = top > ceiling ? ceiling / top : 1.0;
+        const int total = static_cast<int>(out.size());
+        for (int i = 0; i < total; i++) {
+            double edge = 1.0;
+            if (fade > 0) {
+                edge = fadeShape(i / fade);
+                if (patch.fadeOut)
+                    edge *= fadeShape((total - 1 - i) / fade);
+            }
+            out[static_cast<size_t>(i)] = static_cast<float>(centred[static_cast<size_t>(i)] * scale * edge);
+        }
+        return out;
+    }
     if (peak * gain > ceiling)
         gain = ceiling / peak;
-
-    std::vector<float> out(mix.size());
     for (size_t i = 0; i < mix.size(); i++)
         out[i] = static_cast<float>(mix[i] * gain);
     return out;

@@ -75,6 +75,8 @@ struct SfxPatch {
     SfxLevel level = LEVEL_PEAK;
     double levelDb = -3.0;                    // gain, target peak or target RMS, dB
     double ceilingDb = SFX_DEFAULT_CEILING_DB;// peak never exceeds this after levelling
+    bool limited = false;                     // peaks above limitDb are rounded off below the ceiling ...
+    double limitDb = 0.0;                     // ... instead of the whole sound being turned down
     uint32_t seed = 1;                        // noise seed
     std::vector<SfxLayerDesc> layers;
 };

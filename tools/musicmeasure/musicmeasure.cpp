@@ -322,6 +322,14 @@ int main(int argc, char** argv)
     const std::vector<Effect> effects = sfxFolder.empty() ? std::vector<Effect>() : loadEffects(sfxFolder);
     const int sfxVolume = volumeToMixer(DEFAULT_SFX_PERCENT);
 
+    if (!table)
+        for (const Effect& e : effects) {
+            int peak = 0;
+            for (int16_t v : e.mono)
+                peak = std::max(peak, std::abs(static_cast<int>(v)));
+            std::printf("effect %-7s loudest 400 ms %.1f LUFS at the default volume, peak %.1f dBFS\n", e.name.c_str(),
+                        e.lufs, 20.0 * std::log10(std::max(peak, 1) / 32768.0));
+        }
     if (table) {
         std::printf("| Tune | One play | LUFS | Speaker | Melody lead | DC | Above 1 kHz | Widest pan | Seam at");
         for (size_t i = 0; i < buffers.size(); i++)

@@ -10,6 +10,8 @@
 //   rms DB           scale so the RMS level is DB dBFS ...
 //   gain DB          ... or just apply a gain
 //   ceiling DB       whatever the levelling, the peak never exceeds this (default -1)
+//   limit DB         peaks above DB dBFS are bent softly towards the ceiling
+//                    instead of the whole sound being turned down to it
 //   seed N           noise seed (default 1); the same patch always renders the same
 // Each "layer" line starts one oscillator; the lines after it describe it:
 //   wave sine|square [DUTY]|triangle|saw|noise|pink|pluck [BRIGHTNESS]

@@ -374,14 +374,15 @@ SearchResult searchWidth(int turn, const Goal& g, int width) {
     return SearchResult{SEARCH_ALL_DIED, worst, deathColumn, false};
 }
 
-// The search at -beam, and where it gives up with some way still open, again
-// four and sixteen times as wide: a narrow beam misses detours (a block to
-// break, a step back) that a wider one finds.
+// The search at -beam, and where it fails, again four and sixteen times as
+// wide: a narrow beam misses detours (a block to break, a step back, a wait
+// for a lift) that a wider one finds. Only a search that dies out at every
+// width is called definitive.
 SearchResult searchGoal(int turn, const Goal& g) {
     WorldSnapshot start;
     worldSave(&start);
     SearchResult s = searchWidth(turn, g, opt.beam);
-    for (int wider = 4; wider <= 16 && s.how == SEARCH_GAVE_UP; wider *= 4) {
+    for (int wider = 4; wider <= 16 && s.how != SEARCH_REACHED; wider *= 4) {
         worldRestore(start);
         s = searchWidth(turn, g, opt.beam * wider);
     }

@@ -48,7 +48,9 @@ case "$cmd" in
         export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
         build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
         ctest --test-dir build --output-on-failure --timeout 300 -j "$JOBS"
-        build build-asan -DCMAKE_BUILD_TYPE=Debug -DKWELT3_SANITIZE=ON -DKWELT3_BENCH=OFF
+        # Line tables only (-g1): the sanitizers' reports keep their file and line, and the
+        # build, which is most of the suite's time, skips the full debug information.
+        build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKWELT3_SANITIZE=ON -DKWELT3_BENCH=OFF
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --test-dir build-asan --output-on-failure --timeout 300 -j "$JOBS"
         ;;

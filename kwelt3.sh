@@ -24,6 +24,11 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Line tables only (-g1) in both builds: backtraces and the sanitizers' reports keep
+# their file and line, and the builds, most of the test command's time, skip the full
+# debug information.
+GAME_BUILD=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+
 build() {
     local dir=$1
     shift
@@ -36,20 +41,18 @@ cmd=${1:-}
 case "$cmd" in
     play)
         install_missing
-        build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        build build "${GAME_BUILD[@]}"
         cd build && exec ./kwelt3 "$@"
         ;;
     build)
         install_missing
-        build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        build build "${GAME_BUILD[@]}"
         ;;
     test)
         install_missing
         export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-        build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        build build "${GAME_BUILD[@]}"
         ctest --test-dir build --output-on-failure --timeout 300 -j "$JOBS"
-        # Line tables only (-g1): the sanitizers' reports keep their file and line, and the
-        # build, which is most of the suite's time, skips the full debug information.
         build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKWELT3_SANITIZE=ON -DKWELT3_BENCH=OFF
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --test-dir build-asan --output-on-failure --timeout 300 -j "$JOBS"

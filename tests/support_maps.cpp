@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "common/filewriters.h"
 #include "common/levelcompile.h"
 #include "game/anims.h"
 #include "game/defines.h"
@@ -14,20 +13,6 @@
 #include "game/monsters.h"
 #include "game/state.h"
 #include "support_paths.h"
-
-namespace {
-
-Legend sharedLegend() {
-    std::ifstream in(sourceDir() + "/assets/maps/legend.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    Legend legend = emptyLegend();
-    std::string why;
-    EXPECT_TRUE(parseLegend(text.str(), &legend, &why)) << why;
-    return legend;
-}
-
-}  // namespace
 
 bool loadTextMap(const std::vector<std::string>& rows) {
     EXPECT_EQ(rows.size(), static_cast<size_t>(MAP_ROWS));
@@ -75,4 +60,17 @@ Figure absentHero() {
     h.active = 0;
     h.platform = -1;
     return h;
+}
+
+std::string fileText(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(readFile(path, bytes)) << path;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+Legend sharedLegend() {
+    Legend legend = emptyLegend();
+    std::string why;
+    EXPECT_TRUE(parseLegend(fileText(sourceDir() + "/assets/maps/legend.txt"), &legend, &why)) << why;
+    return legend;
 }

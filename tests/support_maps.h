@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/levelcompile.h"
 #include "game/hero.h"
 
 // Compiles the twelve rows (top first; rows shorter than 21 columns are
@@ -20,3 +21,10 @@ Figure heroAt(int x, int y, int vy);
 
 // A hero record out of play (not active), as during the opening.
 Figure absentHero();
+
+// The whole file at `path` as text; reports a failure through GoogleTest when
+// it cannot be read.
+std::string fileText(const std::string& path);
+
+// The shared legend of the level sources, assets/maps/legend.txt.
+Legend sharedLegend();

@@ -10,22 +10,10 @@
 #include "common/filewriters.h"
 #include "common/leveledit.h"
 #include "game/defines.h"
+#include "support_maps.h"
 #include "support_paths.h"
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(readFile(path, bytes)) << path;
-    return std::string(bytes.begin(), bytes.end());
-}
-
-Legend sharedLegend() {
-    Legend legend = emptyLegend();
-    std::string why;
-    EXPECT_TRUE(parseLegend(readText(sourceDir() + "/assets/maps/legend.txt"), &legend, &why)) << why;
-    return legend;
-}
 
 // The source the level holds compiles to exactly the cells it shows.
 void expectConsistent(const EditLevel& level) {
@@ -60,7 +48,7 @@ TEST(LevelEditor, EveryShippedLevelSourceSavesByteForByte) {
                                             "kwelt306", "kwelt307", "kwelt308", "kwelt309", "kwelt310", "test"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::string text = readText(sourceDir() + "/assets/maps/" + name + ".txt");
+        const std::string text = fileText(sourceDir() + "/assets/maps/" + name + ".txt");
         const EditLevel level = opened(text);
         EXPECT_EQ(editSource(level), text);
         std::vector<uint8_t> compiled;

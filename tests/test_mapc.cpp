@@ -24,22 +24,10 @@
 #include "game/state.h"
 #include "gfx/gfx_sdl.h"
 #include "store/winrga.h"
+#include "support_maps.h"
 #include "support_paths.h"
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(readFile(path, bytes)) << path;
-    return std::string(bytes.begin(), bytes.end());
-}
-
-Legend sharedLegend() {
-    Legend legend = emptyLegend();
-    std::string why;
-    EXPECT_TRUE(parseLegend(readText(sourceDir() + "/assets/maps/legend.txt"), &legend, &why)) << why;
-    return legend;
-}
 
 // Twelve rows of `width` dots with a ground row, a start and a door; the
 // caller changes single cells.
@@ -289,7 +277,7 @@ TEST(MapCompiler, WritesTheLevelOrExitsWithTheFault) {
 
     const int status = std::system((mapc + " " + bad + " mapc-bad.bin " + legend + " 2> mapc-bad.err").c_str());
     EXPECT_NE(status, 0);
-    EXPECT_NE(readText("mapc-bad.err").find("mapc-bad.txt: no hero start marker"), std::string::npos);
+    EXPECT_NE(fileText("mapc-bad.err").find("mapc-bad.txt: no hero start marker"), std::string::npos);
     std::vector<uint8_t> none;
     EXPECT_FALSE(readFile("mapc-bad.bin", none));
 }
@@ -299,7 +287,7 @@ std::set<int> cellsOf(const std::vector<uint8_t>& file) { return std::set<int>(f
 TEST(ShippedLevels, TheTestLevelHoldsEveryBlockWithARole) {
     std::vector<uint8_t> file;
     std::string why;
-    ASSERT_TRUE(compileLevel(readText(sourceDir() + "/assets/maps/test.txt"), sharedLegend(), &file, &why)) << why;
+    ASSERT_TRUE(compileLevel(fileText(sourceDir() + "/assets/maps/test.txt"), sharedLegend(), &file, &why)) << why;
     EXPECT_EQ(checkLevel(file, LevelRole::Played), "");
     const std::set<int> used = cellsOf(file);
     const int roles[] = {BLK_HERO_STAND_RIGHT, BLK_RING, BLK_DOOR_TL, BLK_DOOR_TR, BLK_DOOR_BL, BLK_DOOR_BR,
@@ -313,7 +301,7 @@ TEST(ShippedLevels, TheTestLevelHoldsEveryBlockWithARole) {
 TEST(ShippedLevels, TheTitleSceneryIsALongLandscapeWithActorsAndNoHero) {
     std::vector<uint8_t> file;
     std::string why;
-    ASSERT_TRUE(compileLevel(readText(sourceDir() + "/assets/maps/kwelt300.txt"), sharedLegend(), &file, &why)) << why;
+    ASSERT_TRUE(compileLevel(fileText(sourceDir() + "/assets/maps/kwelt300.txt"), sharedLegend(), &file, &why)) << why;
     EXPECT_EQ(checkLevel(file, LevelRole::Title), "");
     EXPECT_GE(file[0] + 256 * file[1] + 1, 60);
     const std::set<int> used = cellsOf(file);

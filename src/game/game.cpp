@@ -341,10 +341,12 @@ int frameTurn() {
     return TURN_PLAYING;
 }
 
-void run(int testMode) {
-    beginRun(testMode);
+namespace {
+
+// Starts the level set up by beginRun and plays turns until the game is quit.
+// The player's runs are recorded around the turns, never inside them.
+void playUntilQuit() {
     levelStart();
-    // The player's runs are recorded around the turns, never inside them.
     recordAfterTurn(TURN_PLAYING);
     int result;
     do {
@@ -353,17 +355,18 @@ void run(int testMode) {
     } while (result != TURN_QUIT);
 }
 
+}  // namespace
+
+void run(int testMode) {
+    beginRun(testMode);
+    playUntilQuit();
+}
+
 void runOneLevel(int n) {
     beginRun(0);
     oneLevelGame = 1;
     level = n;
-    levelStart();
-    recordAfterTurn(TURN_PLAYING);
-    int result;
-    do {
-        result = frameTurn();
-        recordAfterTurn(result);
-    } while (result != TURN_QUIT);
+    playUntilQuit();
     oneLevelGame = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "audio/sound.h"
 #include "common/filewriters.h"
 #include "common/toolfiles.h"
+#include "game/defines.h"
 #include "game/game.h"
 #include "game/level.h"
 #include "gfx/gfx_sdl.h"
@@ -252,4 +253,18 @@ int singleShiftWins(const std::vector<uint8_t>& inputs, int shift, int* tried) {
             if (replayFinish().outcome == OUTCOME_WON) wins++;
         }
     return wins;
+}
+
+bool ringAt(int col, int row) {
+    const size_t k = static_cast<size_t>(col) * MAP_ROWS + static_cast<size_t>(row);
+    const int b = mapData[k];
+    return b == BLK_RING || ((b == BLK_PUSHBLOCK || b >= HIDDEN_SOLID) && mapOri[k] == BLK_RING);
+}
+
+bool ringLost() {
+    const int firstCol = step / TILE;
+    for (int col = 0; col < firstCol && col < mapLength; col++)
+        for (int row = 0; row < MAP_ROWS; row++)
+            if (ringAt(col, row)) return true;
+    return false;
 }

@@ -62,3 +62,11 @@ bool hostBeginReplay(const char* dataDir, bool window, int scale, const char* pa
 // past its neighbours) and plays each copy; returns how many won and stores
 // how many were played in *tried. Tells how much room each single move has.
 int singleShiftWins(const std::vector<uint8_t>& inputs, int shift, int* tried);
+
+// A ring at a cell of the live map, also one a push block stands or slides on
+// (the base layer keeps it; it shows again when the block moves on).
+bool ringAt(int col, int row);
+
+// A ring that can no longer be reached: left of the view, which never
+// scrolls back.
+bool ringLost();

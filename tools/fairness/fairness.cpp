@@ -260,20 +260,6 @@ uint64_t stateKey() {
     return h;
 }
 
-bool ringAt(int col, int row) {
-    const size_t k = static_cast<size_t>(col) * MAP_ROWS + static_cast<size_t>(row);
-    const int b = mapData[k];
-    return b == BLK_RING || ((b == BLK_PUSHBLOCK || b >= HIDDEN_SOLID) && mapOri[k] == BLK_RING);
-}
-
-bool ringLost() {
-    const int firstCol = step / TILE;
-    for (int col = 0; col < firstCol && col < mapLength; col++)
-        for (int row = 0; row < MAP_ROWS; row++)
-            if (ringAt(col, row)) return true;
-    return false;
-}
-
 
 // How far a state is from the goal, along the golden's own path: the
 // nearest point of that path plus the golden's way from there to the goal

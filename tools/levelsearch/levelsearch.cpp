@@ -85,23 +85,6 @@ uint64_t stateKey(int via) {
     return h;
 }
 
-// A ring at a cell, also one a push block stands or slides on (the base
-// layer keeps it; it shows again when the block moves on).
-bool ringAt(int col, int row) {
-    const size_t k = static_cast<size_t>(col) * MAP_ROWS + static_cast<size_t>(row);
-    const int b = mapData[k];
-    return b == BLK_RING || ((b == BLK_PUSHBLOCK || b >= HIDDEN_SOLID) && mapOri[k] == BLK_RING);
-}
-
-// A ring that can no longer be reached: left of the view, which never
-// scrolls back.
-bool ringLost() {
-    const int firstCol = step / TILE;
-    for (int col = 0; col < firstCol && col < mapLength; col++)
-        for (int row = 0; row < MAP_ROWS; row++)
-            if (ringAt(col, row)) return true;
-    return false;
-}
 
 long distanceTo(int tx, int ty) {
     const int hx = hero.x + 8, hy = hero.y + 8;

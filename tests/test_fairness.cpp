@@ -46,4 +46,34 @@ TEST(Fairness, MeasuresTheRoomAroundAJumpOverAPit) {
     EXPECT_EQ(out.find("DEFINITIVE frame 53 (0.9 s) column 9: R -> RJ held shorter"), std::string::npos) << out;
 }
 
+
+// A golden that jumps on the last frame that clears the pit leaves no room
+// to be late; widening plays the jump earlier, where a few frames either way
+// still clear it, and the golden it writes still wins.
+TEST(Fairness, WidenCentresALateJumpInItsWindow) {
+    const std::string dir = scratchDir("fairness-widen");
+    std::string out;
+    ASSERT_EQ(runCommand(builtProgram("mapc") + " " + sourceDir() + "/tests/fixtures/pit.txt " + dir + "/pit.bin " +
+                             sourceDir() + "/assets/maps/legend.txt 2>&1",
+                         &out),
+              0)
+        << out;
+    std::FILE* f = std::fopen((dir + "/golden.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("level pit 1\n181 -\n54 R\n10 RJ\n126 R\n", f);
+    std::fclose(f);
+    const std::string fairness = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + builtProgram("fairness") + " -data " +
+                                 buildDir() + "/data -map " + dir + "/pit.bin -window 3 ";
+    out.clear();
+    ASSERT_EQ(runCommand(fairness + "-only windows " + dir + "/golden.txt 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find("frame 54 (0.9 s) column 9: R -> RJ window -3..+0 (4 frames)"), std::string::npos) << out;
+    out.clear();
+    ASSERT_EQ(runCommand(fairness + "-widen 7 " + dir + "/wide.txt " + dir + "/golden.txt 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find("widen pass 1: 1 changes under 7 frames, shortfall 9"), std::string::npos) << out;
+    EXPECT_NE(out.find("widen pass 2: 0 changes under 7 frames"), std::string::npos) << out;
+    out.clear();
+    ASSERT_EQ(runCommand(fairness + "-only windows " + dir + "/wide.txt 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find("2 changes, narrowest 7 frames"), std::string::npos) << out;
+}
+
 }  // namespace

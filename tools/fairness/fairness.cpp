@@ -34,6 +34,9 @@
 // -from and -to (seconds of play) keep the samples, changes and probes of a
 // part of the level. -only takes a comma list of recovery, windows, waits, probes. -plan prints
 // one table row per level with the figures of the level plan.
+// -widen N OUT.txt GOLDEN writes the golden with its narrow changes moved
+// (alone or with their neighbours) or short spans dropped, where that keeps
+// the win and widens the windows around them towards N frames.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +47,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/filewriters.h"
 #include "common/replaytools.h"
 #include "game/defines.h"
 #include "game/game.h"
@@ -69,6 +73,8 @@ struct Options {
     bool recovery = true, windows = true, waits = true, probes = true;
     bool plan = false;
     bool verbose = false;
+    int widen = 0;                // window to widen the golden's changes to, 0: measure only
+    const char* widenOut = nullptr;  // where the widened golden is written
 };
 Options opt;
 
@@ -514,33 +520,49 @@ bool livesFrom(const std::vector<uint8_t>& inputs, int first, int sameAfter) {
     return playUntil(&turn, static_cast<int>(inputs.size()), nullptr, sameAfter, nullptr) != RUN_DIED;
 }
 
+// The open-loop window of change k: moves of 1..opt.window frames, tried on
+// both sides in turn until the window is `enough` frames wide.
+struct Span {
+    int lo = 0, hi = 0;
+    bool loBound = false, hiBound = false;  // stopped by a neighbouring change, not a loss
+    int width() const { return hi - lo + 1; }
+};
+
+Span windowOf(size_t k, int enough) {
+    Span s;
+    const int c = static_cast<int>(gold.changes[k]);
+    bool loDone = false, hiDone = false;
+    for (int d = 1; d <= opt.window && (!loDone || !hiDone) && s.width() < enough; d++) {
+        if (!hiDone) {
+            const std::vector<uint8_t> moved = moveInputChange(gold.inputs, gold.changes, k, d);
+            if (moved.empty()) s.hiBound = hiDone = true;
+            else if (!livesFrom(moved, c, c + d)) hiDone = true;
+            else s.hi = d;
+        }
+        if (!loDone && s.width() < enough) {
+            const std::vector<uint8_t> moved = moveInputChange(gold.inputs, gold.changes, k, -d);
+            if (moved.empty()) s.loBound = loDone = true;
+            else if (!livesFrom(moved, c - d, c)) loDone = true;
+            else s.lo = -d;
+        }
+    }
+    return s;
+}
+
+// Whether change k is one the measures look at.
+bool measured(size_t k) {
+    const int c = static_cast<int>(gold.changes[k]);
+    return c > gold.playStart && c < gold.winTurn && picked(c);
+}
+
 void windowMeasure(Figures* f) {
     std::printf("open-loop windows: each change alone moved by up to %d frames; changes with a window under 7:\n",
                 opt.window);
     for (size_t k = 0; k < gold.changes.size(); k++) {
+        if (!measured(k)) continue;
         const int c = static_cast<int>(gold.changes[k]);
-        if (c <= gold.playStart || c >= gold.winTurn || !picked(c)) continue;
-        int lo = 0, hi = 0;
-        bool loBound = false, hiBound = false;  // stopped by a neighbouring change, not a loss
-        for (int d = 1; d <= opt.window; d++) {
-            const std::vector<uint8_t> moved = moveInputChange(gold.inputs, gold.changes, k, d);
-            if (moved.empty()) {
-                hiBound = true;
-                break;
-            }
-            if (!livesFrom(moved, c, c + d)) break;
-            hi = d;
-        }
-        for (int d = 1; d <= opt.window; d++) {
-            const std::vector<uint8_t> moved = moveInputChange(gold.inputs, gold.changes, k, -d);
-            if (moved.empty()) {
-                loBound = true;
-                break;
-            }
-            if (!livesFrom(moved, c - d, c)) break;
-            lo = -d;
-        }
-        const int width = hi - lo + 1;
+        const Span s = windowOf(k, 1 << 30);
+        const int lo = s.lo, hi = s.hi, width = s.width();
         f->changesMeasured++;
         if (width < 5) f->under5++;
         if (width < 7) f->under7++;
@@ -552,8 +574,8 @@ void windowMeasure(Figures* f) {
             std::printf("  frame %d (%.1f s) column %d: %s -> %s window %d..%+d (%d frames)%s%s\n", c - gold.playStart,
                         (c - gold.playStart) / 60.0, columnAt(c), keyText(gold.inputs[static_cast<size_t>(c) - 1]).c_str(),
                         keyText(gold.inputs[static_cast<size_t>(c)]).c_str(), lo, hi, width,
-                        loBound && lo > -opt.window ? ", early side bounded by the change before" : "",
-                        hiBound && hi < opt.window ? ", late side bounded by the change after" : "");
+                        s.loBound && lo > -opt.window ? ", early side bounded by the change before" : "",
+                        s.hiBound && hi < opt.window ? ", late side bounded by the change after" : "");
     }
     std::printf("open-loop windows: %d changes, narrowest %d frames (frame %d, column %d), %d under 5, %d under 7\n",
                 f->changesMeasured, f->narrowest, f->narrowestAt - gold.playStart, columnAt(f->narrowestAt), f->under5,
@@ -710,6 +732,129 @@ void probeMeasure(Figures* f) {
                 f->probesStuck, f->probesDied);
 }
 
+// ---- widening the golden ------------------------------------------------
+
+// The shortfall of the windows of the changes at frames [f0, f1] against
+// `target`: the sum of the squared frames missing, and the narrowest.
+struct Shortfall {
+    long cost = 0;
+    int narrowest = 1 << 30;
+};
+
+Shortfall shortfall(int f0, int f1, int target) {
+    Shortfall s;
+    for (size_t k = 0; k < gold.changes.size(); k++) {
+        const int c = static_cast<int>(gold.changes[k]);
+        if (c < f0 || c > f1 || !measured(k)) continue;
+        const int w = std::min(windowOf(k, target).width(), target);
+        s.cost += static_cast<long>(target - w) * (target - w);
+        s.narrowest = std::min(s.narrowest, w);
+    }
+    return s;
+}
+
+// The inputs with changes a..b (inclusive) all moved by d: one manoeuvre
+// played earlier or later. Empty where a change would pass another.
+std::vector<uint8_t> moveBlock(const std::vector<uint8_t>& in, size_t a, size_t b, int d) {
+    std::vector<uint8_t> out = in;
+    for (size_t i = 0; i <= b - a; i++) {
+        const size_t k = d > 0 ? b - i : a + i;  // the leading change first, so none passes the next
+        out = moveInputChange(out, inputChanges(out), k, d);
+        if (out.empty()) return out;
+    }
+    return inputChanges(out).size() == inputChanges(in).size() ? out : std::vector<uint8_t>{};
+}
+
+// The inputs without the span that change k starts: held as before it, or
+// as after it.
+std::vector<uint8_t> dropSpan(const std::vector<uint8_t>& in, const std::vector<size_t>& ch, size_t k, bool asAfter) {
+    if (k == 0 || k + 1 >= ch.size()) return {};
+    std::vector<uint8_t> out = in;
+    const uint8_t v = asAfter ? in[ch[k + 1]] : in[ch[k] - 1];
+    for (size_t i = ch[k]; i < ch[k + 1]; i++) out[i] = v;
+    return out;
+}
+
+// Rewrites the golden so that its changes have open-loop windows of at
+// least `target` frames where small edits can give them: every change under
+// it tries whole manoeuvres (it and up to two changes either side) played up
+// to 4 frames earlier or later, and its short spans dropped; an edit is kept
+// when the golden still wins and the windows around it fall short by less,
+// none narrower than before.
+int widen(Replay r, const std::string& levelPath, int target, const char* out) {
+    std::string why;
+    constexpr int BEFORE = 120, AFTER = 240;  // frames around an edit whose windows it may change
+    constexpr int SHORT_SPAN = 12;            // frames: a span this short may be dropped
+    for (int pass = 1; pass <= 8; pass++) {
+        std::vector<size_t> narrow;
+        long total = 0;
+        for (size_t k = 0; k < gold.changes.size(); k++) {
+            if (!measured(k)) continue;
+            const int w = windowOf(k, target).width();
+            if (w < target) {
+                narrow.push_back(gold.changes[k]);
+                total += static_cast<long>(target - w) * (target - w);
+            }
+        }
+        std::printf("widen pass %d: %zu changes under %d frames, shortfall %ld\n", pass, narrow.size(), target, total);
+        std::fflush(stdout);
+        if (narrow.empty()) break;
+        int kept = 0;
+        for (size_t c0 : narrow) {
+            const auto at = std::lower_bound(gold.changes.begin(), gold.changes.end(), c0);
+            if (at == gold.changes.end() || *at != c0) continue;  // an earlier edit moved it
+            const size_t k = static_cast<size_t>(at - gold.changes.begin());
+            if (windowOf(k, target).width() >= target) continue;
+            const std::vector<size_t> ch = gold.changes;
+            const size_t a0 = k >= 2 ? k - 2 : 0, b0 = std::min(ch.size() - 1, k + 2);
+            const int f0 = static_cast<int>(ch[a0]) - 4 - BEFORE, f1 = static_cast<int>(ch[b0]) + 4 + AFTER;
+            const Shortfall base = shortfall(f0, f1, target);
+            const std::vector<uint8_t> baseIn = gold.inputs;
+            std::vector<std::vector<uint8_t>> cands;
+            for (size_t a = a0; a <= k; a++)
+                for (size_t b = k; b <= b0; b++)
+                    for (int d = -4; d <= 4; d++)
+                        if (d != 0) cands.push_back(moveBlock(baseIn, a, b, d));
+            for (size_t j = k - 1; j <= k; j++)
+                if (j > 0 && j + 1 < ch.size() && ch[j + 1] - ch[j] <= SHORT_SPAN) {
+                    cands.push_back(dropSpan(baseIn, ch, j, false));
+                    cands.push_back(dropSpan(baseIn, ch, j, true));
+                }
+            Shortfall best = base;
+            std::vector<uint8_t> bestIn;
+            for (const std::vector<uint8_t>& m : cands) {
+                if (m.empty()) continue;
+                Replay rc = r;
+                rc.inputs = m;
+                if (!playGolden(rc, levelPath, &why)) continue;
+                const Shortfall s = shortfall(f0, f1, target);
+                if (s.narrowest >= base.narrowest && s.cost < best.cost) {
+                    best = s;
+                    bestIn = m;
+                }
+            }
+            if (!bestIn.empty()) kept++;
+            r.inputs = bestIn.empty() ? baseIn : bestIn;
+            if (!playGolden(r, levelPath, &why)) {
+                std::fprintf(stderr, "fairness: the kept golden no longer wins: %s\n", why.c_str());
+                return 1;
+            }
+            if (opt.verbose && !bestIn.empty())
+                std::printf("  frame %d column %d: shortfall %ld -> %ld\n", static_cast<int>(c0) - gold.playStart,
+                            columnAt(static_cast<int>(c0)), base.cost, best.cost);
+        }
+        std::printf("widen pass %d: %d edits kept\n", pass, kept);
+        std::fflush(stdout);
+        if (kept == 0) break;
+    }
+    const std::string t = "# widened by fairness -widen " + std::to_string(target) + "\n" + replayScriptText(r);
+    if (!writeFile(out, std::vector<uint8_t>(t.begin(), t.end()))) {
+        std::fprintf(stderr, "fairness: cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+
 std::string fixed(double v, int decimals) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -723,7 +868,8 @@ int usage() {
                  "usage: fairness [-data DIR] [-map LEVEL.bin] [-stride F] [-beam W] [-window W] [-slack F]\n"
                  "                [-horizon F] [-delay F] [-wait F] [-from S] [-to S]\n"
                  "                [-only recovery,windows,waits,probes] [-plan] [-v]\n"
-                 "                GOLDEN...\n");
+                 "                GOLDEN...\n"
+                 "       fairness [-data DIR] [-map LEVEL.bin] [-from S] [-to S] [-v] -widen N OUT.txt GOLDEN\n");
     return 2;
 }
 
@@ -762,12 +908,16 @@ int main(int argc, char** argv) {
             const double v = std::strtod(argv[++i], &end);
             if (end == nullptr || *end != '\0' || v < 0) return usage();
             (a == "-from" ? opt.from : opt.to) = v;
+        } else if (a == "-widen" && i + 2 < argc) {
+            if (!number(&opt.widen, 2)) return usage();
+            opt.widenOut = argv[++i];
         } else if (a == "-plan") opt.plan = true;
         else if (a == "-v") opt.verbose = true;
         else if (a[0] != '-') files.push_back(argv[i]);
         else return usage();
     }
-    if (files.empty() || (opt.mapPath != nullptr && files.size() != 1)) return usage();
+    if (files.empty() || (opt.mapPath != nullptr && files.size() != 1) || (opt.widen > 0 && files.size() != 1))
+        return usage();
     std::string why;
     if (!hostOpen(opt.dataDir, false, 0, &why)) {
         std::fprintf(stderr, "fairness: %s\n", why.c_str());
@@ -782,6 +932,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fairness: %s: %s\n", file, why.c_str());
             status = 1;
             continue;
+        }
+        if (opt.widen > 0) {
+            status = widen(r, levelPath, opt.widen, opt.widenOut);
+            break;
         }
         const double seconds = (gold.winTurn - gold.playStart) / 60.0;
         std::printf("== %s (%s): %d columns, %d rings, golden %.1f s (%d frames of play)", gold.name.c_str(), file,

@@ -765,26 +765,39 @@ std::vector<uint8_t> moveBlock(const std::vector<uint8_t>& in, size_t a, size_t 
     return inputChanges(out).size() == inputChanges(in).size() ? out : std::vector<uint8_t>{};
 }
 
-// The inputs without the span that change k starts: held as before it, or
-// as after it.
-std::vector<uint8_t> dropSpan(const std::vector<uint8_t>& in, const std::vector<size_t>& ch, size_t k, bool asAfter) {
-    if (k == 0 || k + 1 >= ch.size()) return {};
+// The inputs with the span that change k starts held as `v` instead (as
+// the span before or after it: the span dropped).
+std::vector<uint8_t> respan(const std::vector<uint8_t>& in, const std::vector<size_t>& ch, size_t k, uint8_t v) {
+    if (k == 0 || k + 1 >= ch.size() || v == in[ch[k]]) return {};
     std::vector<uint8_t> out = in;
-    const uint8_t v = asAfter ? in[ch[k + 1]] : in[ch[k] - 1];
     for (size_t i = ch[k]; i < ch[k + 1]; i++) out[i] = v;
     return out;
+}
+
+// The inputs with the span that change k starts made d frames longer at
+// each end (shorter for negative d).
+std::vector<uint8_t> stretchSpan(const std::vector<uint8_t>& in, size_t k, int d) {
+    const std::vector<size_t> ch = inputChanges(in);
+    if (k + 1 >= ch.size()) return {};
+    std::vector<uint8_t> out = d > 0 ? moveInputChange(in, ch, k, -d) : moveInputChange(in, ch, k + 1, d);
+    if (out.empty()) return out;
+    out = d > 0 ? moveInputChange(out, inputChanges(out), k + 1, d) : moveInputChange(out, inputChanges(out), k, -d);
+    return !out.empty() && inputChanges(out).size() == ch.size() ? out : std::vector<uint8_t>{};
 }
 
 // Rewrites the golden so that its changes have open-loop windows of at
 // least `target` frames where small edits can give them: every change under
 // it tries whole manoeuvres (it and up to two changes either side) played up
-// to 4 frames earlier or later, and its short spans dropped; an edit is kept
+// to 4 frames earlier or later, the spans beside it made longer or shorter
+// at both ends, and its short spans held otherwise; an edit is kept
 // when the golden still wins and the windows around it fall short by less,
 // none narrower than before.
 int widen(Replay r, const std::string& levelPath, int target, const char* out) {
     std::string why;
     constexpr int BEFORE = 120, AFTER = 240;  // frames around an edit whose windows it may change
-    constexpr int SHORT_SPAN = 12;            // frames: a span this short may be dropped
+    constexpr int SHORT_SPAN = 12;            // frames: a span this short may be held otherwise
+    constexpr uint8_t SPAN_HELD[] = {0, ACT_RIGHT, ACT_LEFT, ACT_JUMP, ACT_RIGHT | ACT_JUMP, ACT_LEFT | ACT_JUMP, ACT_DOWN,
+                                     ACT_RIGHT | ACT_DOWN, ACT_LEFT | ACT_DOWN};
     for (int pass = 1; pass <= 8; pass++) {
         std::vector<size_t> narrow;
         long total = 0;
@@ -815,11 +828,12 @@ int widen(Replay r, const std::string& levelPath, int target, const char* out) {
                 for (size_t b = k; b <= b0; b++)
                     for (int d = -4; d <= 4; d++)
                         if (d != 0) cands.push_back(moveBlock(baseIn, a, b, d));
-            for (size_t j = k - 1; j <= k; j++)
-                if (j > 0 && j + 1 < ch.size() && ch[j + 1] - ch[j] <= SHORT_SPAN) {
-                    cands.push_back(dropSpan(baseIn, ch, j, false));
-                    cands.push_back(dropSpan(baseIn, ch, j, true));
-                }
+            for (size_t j = k > 0 ? k - 1 : 0; j <= k; j++) {
+                for (int d = -2; d <= 3; d++)
+                    if (d != 0) cands.push_back(stretchSpan(baseIn, j, d));
+                if (j > 0 && j + 1 < ch.size() && ch[j + 1] - ch[j] <= SHORT_SPAN)
+                    for (uint8_t v : SPAN_HELD) cands.push_back(respan(baseIn, ch, j, v));
+            }
             Shortfall best = base;
             std::vector<uint8_t> bestIn;
             for (const std::vector<uint8_t>& m : cands) {

@@ -45,6 +45,7 @@
 #include <map>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/filewriters.h"
@@ -113,26 +114,27 @@ uint64_t hashState() {
 
 bool heroOnGround() { return hero.vy == STAND_SPEED || hero.platform >= 0; }
 
-bool playGolden(const Replay& r, const std::string& levelPath, std::string* why) {
-    gold = Golden{};
-    gold.name = r.name;
-    gold.level = r.level;
-    gold.inputs = r.inputs;
-    gold.changes = inputChanges(r.inputs);
-    replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
-    gold.rings = stars;
-    gold.columns = mapLength;
-    const int n = static_cast<int>(r.inputs.size());
-    auto record = [] {
-        gold.x.push_back(hero.x);
-        gold.y.push_back(hero.y);
-        gold.stars.push_back(stars);
-        gold.lives.push_back(lives);
-        gold.onGround.push_back(heroOnGround() ? 1 : 0);
-        gold.pushSide.push_back(pushForce);
-    };
-    record();
-    for (int i = 0; i < n; i++) {
+// The first frame where two input lists differ, or -1.
+int firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+        if (a[i] != b[i]) return static_cast<int>(i);
+    return -1;
+}
+
+void recordTurn() {
+    gold.x.push_back(hero.x);
+    gold.y.push_back(hero.y);
+    gold.stars.push_back(stars);
+    gold.lives.push_back(lives);
+    gold.onGround.push_back(heroOnGround() ? 1 : 0);
+    gold.pushSide.push_back(pushForce);
+}
+
+// Plays the golden's inputs from turn `from` (the world standing there) to
+// the win, recording as it goes.
+bool playGoldenFrom(int from, std::string* why) {
+    const int n = static_cast<int>(gold.inputs.size());
+    for (int i = from; i < n; i++) {
         if (i % SNAP_EVERY == 0) {
             gold.snaps.emplace_back();
             worldSave(&gold.snaps.back());
@@ -149,7 +151,7 @@ bool playGolden(const Replay& r, const std::string& levelPath, std::string* why)
             return false;
         }
         if (!cpBefore && checkpoint && gold.checkpointTurn < 0) gold.checkpointTurn = i + 1;
-        record();
+        recordTurn();
         if (hero.madeIt) {
             gold.winTurn = i + 1;
             break;
@@ -161,6 +163,48 @@ bool playGolden(const Replay& r, const std::string& levelPath, std::string* why)
         return false;
     }
     return true;
+}
+
+bool playGolden(const Replay& r, const std::string& levelPath, std::string* why) {
+    gold = Golden{};
+    gold.name = r.name;
+    gold.level = r.level;
+    gold.inputs = r.inputs;
+    gold.changes = inputChanges(r.inputs);
+    replayBegin(r, levelPath.empty() ? nullptr : levelPath.c_str());
+    gold.rings = stars;
+    gold.columns = mapLength;
+    recordTurn();
+    return playGoldenFrom(0, why);
+}
+
+// Makes `inputs` the golden, played again only from the last stored world
+// before the first frame where they differ from the golden's (which may be
+// one that failed: its worlds up to its failure are still its inputs').
+bool replaceGolden(const Replay& r, const std::string& levelPath, const std::vector<uint8_t>& inputs,
+                   std::string* why) {
+    const int diff = firstDifference(inputs, gold.inputs);
+    const int first = diff >= 0 ? diff : static_cast<int>(std::min(inputs.size(), gold.inputs.size()));
+    const int j = std::min(first / SNAP_EVERY, static_cast<int>(gold.snaps.size()) - 1);
+    const int from = j * SNAP_EVERY;
+    if (gold.snaps.empty() || gold.playStart == 0 || from <= gold.playStart ||
+        static_cast<int>(gold.x.size()) <= from) {
+        Replay full = r;
+        full.inputs = inputs;
+        return playGolden(full, levelPath, why);
+    }
+    worldRestore(gold.snaps[static_cast<size_t>(j)]);
+    gold.snaps.resize(static_cast<size_t>(j));
+    gold.hashes.resize(static_cast<size_t>(j));
+    for (std::vector<int>* v : {&gold.x, &gold.y, &gold.stars, &gold.lives, &gold.onGround, &gold.pushSide})
+        v->resize(static_cast<size_t>(from) + 1);
+    if (gold.checkpointTurn > from) gold.checkpointTurn = -1;
+    gold.winTurn = -1;
+    gold.inputs = inputs;
+    gold.changes = inputChanges(inputs);
+    std::vector<int> feed(inputs.begin() + from, inputs.end());
+    playInputs(feed.data(), static_cast<int>(feed.size()));
+    return playGoldenFrom(from, why);
 }
 
 double playSeconds(int turn) { return (turn - gold.playStart) / 60.0; }
@@ -236,13 +280,6 @@ int playUntil(int* turn, int until, const Goal* goal, int convergeAfter, std::st
     }
     if (goal != nullptr && atGoal(*goal)) return RUN_GOAL;
     return RUN_ALIVE;
-}
-
-// The first frame where two input lists differ, or -1.
-int firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); i++)
-        if (a[i] != b[i]) return static_cast<int>(i);
-    return -1;
 }
 
 // ---- the search ---------------------------------------------------------
@@ -513,11 +550,18 @@ void recoveryMeasure(Figures* f) {
                 f->samples ? 100.0 * f->samplesAll / f->samples : 0.0, f->definitive, f->definitiveSmall);
 }
 
+// Frames after a moved change that the hero must live through, 0: to the
+// win or the end of the inputs. Widening looks 10 s on: a change that kills
+// later than that is the measure's to find.
+int livesHorizon = 0;
+
 // Whether the hero lives through the inputs, from the golden's world at
-// `first`, to the win or to the end of the inputs.
+// `first`, to the win or to the end of the inputs (or livesHorizon).
 bool livesFrom(const std::vector<uint8_t>& inputs, int first, int sameAfter) {
     int turn = restoreBefore(first, inputs);
-    return playUntil(&turn, static_cast<int>(inputs.size()), nullptr, sameAfter, nullptr) != RUN_DIED;
+    const int end = static_cast<int>(inputs.size());
+    const int until = livesHorizon > 0 ? std::min(end, sameAfter + livesHorizon) : end;
+    return playUntil(&turn, until, nullptr, sameAfter, nullptr) != RUN_DIED;
 }
 
 // The open-loop window of change k: moves of 1..opt.window frames, tried on
@@ -794,11 +838,18 @@ std::vector<uint8_t> stretchSpan(const std::vector<uint8_t>& in, size_t k, int d
 // none narrower than before.
 int widen(Replay r, const std::string& levelPath, int target, const char* out) {
     std::string why;
+    constexpr int LOOK_AHEAD = 600;           // frames a moved change is played on while candidates are ranked
+    constexpr size_t CHECKED_IN_FULL = 3;     // best ranked candidates then played to the end
+    livesHorizon = LOOK_AHEAD;
     constexpr int BEFORE = 120, AFTER = 240;  // frames around an edit whose windows it may change
     constexpr int SHORT_SPAN = 12;            // frames: a span this short may be held otherwise
     constexpr uint8_t SPAN_HELD[] = {0, ACT_RIGHT, ACT_LEFT, ACT_JUMP, ACT_RIGHT | ACT_JUMP, ACT_LEFT | ACT_JUMP, ACT_DOWN,
                                      ACT_RIGHT | ACT_DOWN, ACT_LEFT | ACT_DOWN};
-    for (int pass = 1; pass <= 8; pass++) {
+    constexpr int PASSES = 8;  // the last only measures what the one before kept
+    long bestTotal = -1;
+    std::vector<uint8_t> bestInputs;
+    for (int pass = 1; pass <= PASSES; pass++) {
+        livesHorizon = 0;
         std::vector<size_t> narrow;
         long total = 0;
         for (size_t k = 0; k < gold.changes.size(); k++) {
@@ -811,13 +862,22 @@ int widen(Replay r, const std::string& levelPath, int target, const char* out) {
         }
         std::printf("widen pass %d: %zu changes under %d frames, shortfall %ld\n", pass, narrow.size(), target, total);
         std::fflush(stdout);
-        if (narrow.empty()) break;
+        // An edit judged by the windows around it can still narrow one far
+        // off (a later change that no longer meets the golden's world): the
+        // golden written is the best of those seen whole.
+        if (bestTotal < 0 || total < bestTotal) {
+            bestTotal = total;
+            bestInputs = gold.inputs;
+        }
+        if (narrow.empty() || pass == PASSES) break;
         int kept = 0;
         for (size_t c0 : narrow) {
             const auto at = std::lower_bound(gold.changes.begin(), gold.changes.end(), c0);
             if (at == gold.changes.end() || *at != c0) continue;  // an earlier edit moved it
             const size_t k = static_cast<size_t>(at - gold.changes.begin());
+            livesHorizon = 0;
             if (windowOf(k, target).width() >= target) continue;
+            livesHorizon = LOOK_AHEAD;
             const std::vector<size_t> ch = gold.changes;
             const size_t a0 = k >= 2 ? k - 2 : 0, b0 = std::min(ch.size() - 1, k + 2);
             const int f0 = static_cast<int>(ch[a0]) - 4 - BEFORE, f1 = static_cast<int>(ch[b0]) + 4 + AFTER;
@@ -834,33 +894,49 @@ int widen(Replay r, const std::string& levelPath, int target, const char* out) {
                 if (j > 0 && j + 1 < ch.size() && ch[j + 1] - ch[j] <= SHORT_SPAN)
                     for (uint8_t v : SPAN_HELD) cands.push_back(respan(baseIn, ch, j, v));
             }
-            Shortfall best = base;
-            std::vector<uint8_t> bestIn;
-            for (const std::vector<uint8_t>& m : cands) {
-                if (m.empty()) continue;
-                Replay rc = r;
-                rc.inputs = m;
-                if (!playGolden(rc, levelPath, &why)) continue;
+            // Candidates are ranked by the windows of the next 10 s; the
+            // best few are then held to the windows played to the end (a
+            // push block left elsewhere can kill half a level later).
+            std::vector<std::pair<long, size_t>> better;
+            for (size_t i = 0; i < cands.size(); i++) {
+                if (cands[i].empty() || !replaceGolden(r, levelPath, cands[i], &why)) continue;
                 const Shortfall s = shortfall(f0, f1, target);
-                if (s.narrowest >= base.narrowest && s.cost < best.cost) {
-                    best = s;
-                    bestIn = m;
+                if (s.narrowest >= base.narrowest && s.cost < base.cost) better.emplace_back(s.cost, i);
+            }
+            std::sort(better.begin(), better.end());
+            Shortfall best, baseFull;
+            std::vector<uint8_t> bestIn;
+            if (!better.empty()) {
+                livesHorizon = 0;
+                if (!replaceGolden(r, levelPath, baseIn, &why)) return 1;
+                baseFull = shortfall(f0, f1, target);
+                for (size_t i = 0; i < better.size() && i < CHECKED_IN_FULL && bestIn.empty(); i++) {
+                    const std::vector<uint8_t>& m = cands[better[i].second];
+                    if (!replaceGolden(r, levelPath, m, &why)) continue;
+                    const Shortfall s = shortfall(f0, f1, target);
+                    if (s.narrowest >= baseFull.narrowest && s.cost < baseFull.cost) {
+                        best = s;
+                        bestIn = m;
+                    }
                 }
+                livesHorizon = LOOK_AHEAD;
             }
             if (!bestIn.empty()) kept++;
             r.inputs = bestIn.empty() ? baseIn : bestIn;
-            if (!playGolden(r, levelPath, &why)) {
+            if (!replaceGolden(r, levelPath, r.inputs, &why)) {
                 std::fprintf(stderr, "fairness: the kept golden no longer wins: %s\n", why.c_str());
                 return 1;
             }
             if (opt.verbose && !bestIn.empty())
                 std::printf("  frame %d column %d: shortfall %ld -> %ld\n", static_cast<int>(c0) - gold.playStart,
-                            columnAt(static_cast<int>(c0)), base.cost, best.cost);
+                            columnAt(static_cast<int>(c0)), baseFull.cost, best.cost);
         }
         std::printf("widen pass %d: %d edits kept\n", pass, kept);
         std::fflush(stdout);
         if (kept == 0) break;
     }
+    r.inputs = bestInputs;
+    std::printf("widen: the golden written falls short by %ld\n", bestTotal);
     const std::string t = "# widened by fairness -widen " + std::to_string(target) + "\n" + replayScriptText(r);
     if (!writeFile(out, std::vector<uint8_t>(t.begin(), t.end()))) {
         std::fprintf(stderr, "fairness: cannot write %s\n", out);

@@ -834,7 +834,8 @@ std::vector<uint8_t> stretchSpan(const std::vector<uint8_t>& in, size_t k, int d
 // it tries whole manoeuvres (it and up to two changes either side) played up
 // to 4 frames earlier or later, the spans beside it made longer or shorter
 // at both ends, and its short spans held otherwise; an edit is kept
-// when the golden still wins and the windows around it fall short by less,
+// when the golden still wins (raising the checkpoint flag if it did) and
+// the windows around it fall short by less,
 // none narrower than before.
 int widen(Replay r, const std::string& levelPath, int target, const char* out) {
     std::string why;
@@ -848,6 +849,7 @@ int widen(Replay r, const std::string& levelPath, int target, const char* out) {
     constexpr int PASSES = 8;  // the last only measures what the one before kept
     long bestTotal = -1;
     std::vector<uint8_t> bestInputs;
+    const bool raisesFlag = gold.checkpointTurn >= 0;  // and so must every edit of it
     for (int pass = 1; pass <= PASSES; pass++) {
         livesHorizon = 0;
         std::vector<size_t> narrow;
@@ -900,6 +902,7 @@ int widen(Replay r, const std::string& levelPath, int target, const char* out) {
             std::vector<std::pair<long, size_t>> better;
             for (size_t i = 0; i < cands.size(); i++) {
                 if (cands[i].empty() || !replaceGolden(r, levelPath, cands[i], &why)) continue;
+                if (raisesFlag && gold.checkpointTurn < 0) continue;  // the flag jumped over
                 const Shortfall s = shortfall(f0, f1, target);
                 if (s.narrowest >= base.narrowest && s.cost < base.cost) better.emplace_back(s.cost, i);
             }

@@ -13,18 +13,32 @@
 
 namespace {
 
-TEST(Fairness, MeasuresTheRoomAroundAJumpOverAPit) {
-    const std::string dir = scratchDir("fairness");
-    std::string out;
-    ASSERT_EQ(runCommand(builtProgram("mapc") + " " + sourceDir() + "/tests/fixtures/pit.txt " + dir + "/pit.bin " +
-                             sourceDir() + "/assets/maps/legend.txt 2>&1",
-                         &out),
-              0)
-        << out;
+// A scratch folder `name` holding the pit level compiled from its fixture
+// (pit.bin) and the golden script `golden` (golden.txt); empty, with the
+// reason in *why, when either cannot be made.
+std::string pitWithGolden(const char* name, const char* golden, std::string* why) {
+    const std::string dir = scratchDir(name);
+    if (runCommand(builtProgram("mapc") + " " + sourceDir() + "/tests/fixtures/pit.txt " + dir + "/pit.bin " +
+                       sourceDir() + "/assets/maps/legend.txt 2>&1",
+                   why) != 0)
+        return "";
     std::FILE* f = std::fopen((dir + "/golden.txt").c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("level pit 1\n181 -\n53 R\n10 RJ\n127 R\n", f);
-    std::fclose(f);
+    if (f == nullptr) {
+        *why = "cannot write " + dir + "/golden.txt";
+        return "";
+    }
+    const bool written = std::fputs(golden, f) >= 0;
+    if (std::fclose(f) != 0 || !written) {
+        *why = "cannot write " + dir + "/golden.txt";
+        return "";
+    }
+    return dir;
+}
+
+TEST(Fairness, MeasuresTheRoomAroundAJumpOverAPit) {
+    std::string out;
+    const std::string dir = pitWithGolden("fairness", "level pit 1\n181 -\n53 R\n10 RJ\n127 R\n", &out);
+    ASSERT_FALSE(dir.empty()) << out;
     out.clear();
     const int status = runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + builtProgram("fairness") + " -data " +
                                       buildDir() + "/data -map " + dir + "/pit.bin -horizon 120 -slack 60 -beam 8 " +
@@ -46,22 +60,13 @@ TEST(Fairness, MeasuresTheRoomAroundAJumpOverAPit) {
     EXPECT_EQ(out.find("DEFINITIVE frame 53 (0.9 s) column 9: R -> RJ held shorter"), std::string::npos) << out;
 }
 
-
 // A golden that jumps on the last frame that clears the pit leaves no room
 // to be late; widening plays the jump earlier, where a few frames either way
 // still clear it, and the golden it writes still wins.
 TEST(Fairness, WidenCentresALateJumpInItsWindow) {
-    const std::string dir = scratchDir("fairness-widen");
     std::string out;
-    ASSERT_EQ(runCommand(builtProgram("mapc") + " " + sourceDir() + "/tests/fixtures/pit.txt " + dir + "/pit.bin " +
-                             sourceDir() + "/assets/maps/legend.txt 2>&1",
-                         &out),
-              0)
-        << out;
-    std::FILE* f = std::fopen((dir + "/golden.txt").c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("level pit 1\n181 -\n54 R\n10 RJ\n126 R\n", f);
-    std::fclose(f);
+    const std::string dir = pitWithGolden("fairness-widen", "level pit 1\n181 -\n54 R\n10 RJ\n126 R\n", &out);
+    ASSERT_FALSE(dir.empty()) << out;
     const std::string fairness = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + builtProgram("fairness") + " -data " +
                                  buildDir() + "/data -map " + dir + "/pit.bin -window 3 ";
     out.clear();

@@ -8,13 +8,16 @@
 // in the open exit is written out as an input script.
 //   levelsearch [-data DIR] -map LEVEL.bin -name NAME [-level N] [-beam W]
 //               [-move F] [-robust K] [-change P] [-stall N] [-cell S] [-fine]
-//               [-via COL,ROW]... [-prefix SCRIPT.txt] OUT.txt
+//               [-via COL,ROW]... [-prefix SCRIPT.txt] [-upto COL] OUT.txt
 // -robust K keeps K worlds per state, each changing its input 0..4 frames
 // into a move (world 0, the one written out, at 2): a move is kept only when
 // all of them survive, which makes the replay tolerate timing errors.
 // -via adds a waypoint the hero's centre must pass (in order) before the
 // heuristic looks at rings again; -prefix starts from the end of an existing
-// script, so a long level can be solved piece by piece.
+// script, so a long level can be solved piece by piece; -upto COL ends a
+// piece early: the first state that has passed every waypoint and stands
+// with the hero's centre in column COL or beyond is written out, its last
+// frame the first one standing there.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +60,7 @@ int cellShift = 3;             // the beam keeps one state per 8 x 8 pixels of h
 constexpr int AIR_WARN = 240;  // frames of oxygen below which a state counts as worse
 long changePenalty = 12;       // heuristic pixels one change of held input costs
 std::vector<Waypoint> vias;
+int uptoX = -1;                // pixel x the hero's centre must reach for -upto, -1 without it
 
 uint64_t mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -109,6 +113,11 @@ long heuristic(int via) {
     return -distanceTo(col * TILE + 8, row * TILE + 8);
 }
 
+// A piece searched with -upto is done once the hero stands past its end.
+bool reachedUpto(int via) {
+    return uptoX >= 0 && via >= static_cast<int>(vias.size()) && hero.x + 8 >= uptoX && hero.vy == STAND_SPEED;
+}
+
 int passVia(int via) {
     while (via < static_cast<int>(vias.size()) && std::abs(hero.x + 8 - vias[via].x) <= 8 &&
            std::abs(hero.y + 8 - vias[via].y) <= 8)
@@ -159,6 +168,7 @@ int main(int argc, char** argv) {
         else if (a == "-change" && more) changePenalty = std::atol(argv[++i]);
         else if (a == "-fine") fine = true;
         else if (a == "-robust" && more) robust = std::max(1, std::atoi(argv[++i]));
+        else if (a == "-upto" && more) uptoX = std::max(0, std::atoi(argv[++i])) * TILE;
         else if (a == "-via" && more) {
             int c = 0, r = 0;
             if (std::sscanf(argv[++i], "%d,%d", &c, &r) != 2) return 2;
@@ -166,7 +176,7 @@ int main(int argc, char** argv) {
         } else if (a[0] != '-' && out == nullptr) out = argv[i];
         else {
             std::fprintf(stderr, "usage: levelsearch [-data DIR] -map LEVEL.bin -name NAME [-level N] [-beam W] "
-                                 "[-move F] [-via COL,ROW]... [-prefix SCRIPT.txt] OUT.txt\n");
+                                 "[-move F] [-robust K] [-via COL,ROW]... [-prefix SCRIPT.txt] [-upto COL] OUT.txt\n");
             return 2;
         }
     }
@@ -261,7 +271,7 @@ int main(int argc, char** argv) {
                                 break;
                             }
                             via[static_cast<size_t>(j)] = passVia(via[static_cast<size_t>(j)]);
-                            if (hero.madeIt) {
+                            if (hero.madeIt || reachedUpto(via[static_cast<size_t>(j)])) {
                                 won[static_cast<size_t>(j)] = 1;
                                 stopInputs();
                                 break;
@@ -365,6 +375,27 @@ int main(int argc, char** argv) {
         inputs.insert(inputs.end(), static_cast<size_t>(delay), static_cast<uint8_t>(held));
         held = moves[static_cast<size_t>(m)].held;
         inputs.insert(inputs.end(), static_cast<size_t>(moves[static_cast<size_t>(m)].frames - delay), static_cast<uint8_t>(held));
+    }
+    if (found && uptoX >= 0) {
+        // Cut at the first frame that stands past the piece's end.
+        r.inputs = inputs;
+        replayBegin(r, mapPath);
+        int via = passVia(0);
+        for (size_t f = 0; inputsLeft() > 0; f++) {
+            if (frameTurn() != TURN_PLAYING || !hero.active || hero.dying) break;
+            via = passVia(via);
+            if (reachedUpto(via)) {
+                inputs.resize(f + 1);
+                break;
+            }
+        }
+        r.inputs = inputs;
+        const std::string text = "# found by levelsearch -upto\n" + replayScriptText(r);
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        writeFile(out, bytes);
+        std::printf("%s: stands at x %d y %d after %zu frames, rings left %d\n", out, hero.x, hero.y, inputs.size(), stars);
+        hostClose();
+        return 0;
     }
     // Trim the frames after the win.
     r.inputs = inputs;

@@ -841,7 +841,6 @@ int widen(Replay r, const std::string& levelPath, int target, const char* out) {
     std::string why;
     constexpr int LOOK_AHEAD = 600;           // frames a moved change is played on while candidates are ranked
     constexpr size_t CHECKED_IN_FULL = 3;     // best ranked candidates then played to the end
-    livesHorizon = LOOK_AHEAD;
     constexpr int BEFORE = 120, AFTER = 240;  // frames around an edit whose windows it may change
     constexpr int SHORT_SPAN = 12;            // frames: a span this short may be held otherwise
     constexpr uint8_t SPAN_HELD[] = {0, ACT_RIGHT, ACT_LEFT, ACT_JUMP, ACT_RIGHT | ACT_JUMP, ACT_LEFT | ACT_JUMP, ACT_DOWN,

@@ -89,7 +89,6 @@ uint64_t stateKey(int via) {
     return h;
 }
 
-
 long distanceTo(int tx, int ty) {
     const int hx = hero.x + 8, hy = hero.y + 8;
     return std::labs(hx - tx) + std::labs(hy - ty);
@@ -376,40 +375,41 @@ int main(int argc, char** argv) {
         held = moves[static_cast<size_t>(m)].held;
         inputs.insert(inputs.end(), static_cast<size_t>(moves[static_cast<size_t>(m)].frames - delay), static_cast<uint8_t>(held));
     }
-    if (found && uptoX >= 0) {
+    const bool piece = found && uptoX >= 0;
+    r.inputs = inputs;
+    replayBegin(r, mapPath);
+    ReplayOutcome o = {};
+    if (piece) {
         // Cut at the first frame that stands past the piece's end.
-        r.inputs = inputs;
-        replayBegin(r, mapPath);
         int via = passVia(0);
         for (size_t f = 0; inputsLeft() > 0; f++) {
             if (frameTurn() != TURN_PLAYING || !hero.active || hero.dying) break;
             via = passVia(via);
             if (reachedUpto(via)) {
-                inputs.resize(f + 1);
+                r.inputs.resize(f + 1);
                 break;
             }
         }
-        r.inputs = inputs;
-        const std::string text = "# found by levelsearch -upto\n" + replayScriptText(r);
-        std::vector<uint8_t> bytes(text.begin(), text.end());
-        writeFile(out, bytes);
-        std::printf("%s: stands at x %d y %d after %zu frames, rings left %d\n", out, hero.x, hero.y, inputs.size(), stars);
-        hostClose();
-        return 0;
+    } else {
+        // Trim the frames after the win.
+        o = replayFinish();
+        // Ends a second after the win, holding what it held last, so a replay
+        // whose timing is a little off still walks into the exit.
+        r.inputs.resize(static_cast<size_t>(o.frames));
+        if (found && !r.inputs.empty()) r.inputs.insert(r.inputs.end(), 60, r.inputs.back());
     }
-    // Trim the frames after the win.
-    r.inputs = inputs;
-    replayBegin(r, mapPath);
-    const ReplayOutcome o = replayFinish();
-    // Ends a second after the win, holding what it held last, so a replay
-    // whose timing is a little off still walks into the exit.
-    r.inputs.resize(static_cast<size_t>(o.frames));
-    if (found && !r.inputs.empty()) r.inputs.insert(r.inputs.end(), 60, r.inputs.back());
-    const std::string text = (found ? "# found by levelsearch\n" : "# best try of levelsearch, not a win\n") + replayScriptText(r);
+    const char* head = piece   ? "# found by levelsearch -upto\n"
+                       : found ? "# found by levelsearch\n"
+                               : "# best try of levelsearch, not a win\n";
+    const std::string text = head + replayScriptText(r);
     std::vector<uint8_t> bytes(text.begin(), text.end());
     writeFile(out, bytes);
-    std::printf("%s: %s, %d frames, time %.2f s, score %d\n", out, replayOutcomeText(o).c_str(), o.frames,
-                o.playFrames / 60.0, o.score);
+    if (piece)
+        std::printf("%s: stands at x %d y %d after %zu frames, rings left %d\n", out, hero.x, hero.y,
+                    r.inputs.size(), stars);
+    else
+        std::printf("%s: %s, %d frames, time %.2f s, score %d\n", out, replayOutcomeText(o).c_str(), o.frames,
+                    o.playFrames / 60.0, o.score);
     hostClose();
-    return o.outcome == OUTCOME_WON ? 0 : 1;
+    return piece || o.outcome == OUTCOME_WON ? 0 : 1;
 }
